@@ -1,0 +1,84 @@
+// Buffered byte streams for log input and KML output, with this program's own
+// text rules applied whatever the platform's text mode would do:
+//  - reading drops every carriage return (0x0D) and treats Ctrl-Z (0x1A) as the
+//    end of the file;
+//  - writing turns every line feed into carriage return plus line feed.
+//
+// The output is never written in place: it goes to a new temporary file in the
+// target's folder, which replaces the target only when Commit() succeeds. Any
+// failure, or a stream dropped without Commit(), removes the temporary file and
+// leaves the target exactly as it was.
+#pragma once
+
+#include "PlatformFiles.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+class TInputStream {
+public:
+    TInputStream();
+    ~TInputStream();
+    TInputStream(const TInputStream&) = delete;
+    TInputStream& operator=(const TInputStream&) = delete;
+
+    // Opens a file for reading. False when it is missing, unreadable or a folder.
+    // The block buffer is kept across Close()/Open(), so one stream serves a run.
+    bool Open(const std::filesystem::path& path);
+    void Close();
+    bool IsOpen() const { return File != PlatformFiles::InvalidFile; }
+
+    // Copies text bytes into dest until a line feed has been copied (it is kept),
+    // maxCount bytes have been copied, or the data ends. Returns the count copied;
+    // 0 means the stream is at its end.
+    std::size_t ReadLine(char* dest, std::size_t maxCount);
+
+    // True once no more bytes will come: end of file, Ctrl-Z, or a read error.
+    bool AtEnd() const { return Next == Limit && Exhausted; }
+    // True once a read error has been met; the stream is then at its end.
+    bool Failed() const { return ReadError; }
+
+private:
+    bool Fill();
+
+    PlatformFiles::TFileHandle File = PlatformFiles::InvalidFile;
+    std::unique_ptr<char[]> Block;
+    const char* Next = nullptr;
+    const char* Limit = nullptr;
+    bool Exhausted = false;
+    bool ReadError = false;
+};
+
+class TOutputStream {
+public:
+    TOutputStream();
+    ~TOutputStream();
+    TOutputStream(const TOutputStream&) = delete;
+    TOutputStream& operator=(const TOutputStream&) = delete;
+
+    // Prepares to replace target: false when the target cannot be written (a
+    // folder, read-only, a missing folder, an empty path) or no temporary file
+    // can be made beside it. Nothing on disk changes for the target itself.
+    bool Open(const std::filesystem::path& target);
+
+    // Writes text, each line feed as carriage return plus line feed. After a
+    // failed write further writes are ignored and Failed() stays true.
+    void Write(std::string_view text);
+    bool Failed() const { return WriteError; }
+
+    // Flushes, forces the data to disk and moves the temporary file over the
+    // target. False on any failure; the target is then left as it was.
+    bool Commit();
+    // Drops the temporary file; the target is left as it was.
+    void Discard();
+
+private:
+    bool FlushBuffer();
+
+    PlatformFiles::TReplacement Replacement;
+    std::unique_ptr<char[]> Buffer;
+    std::size_t Used = 0;
+    bool WriteError = false;
+};
