@@ -1,0 +1,144 @@
+#include "ByteStreams.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t InputBlockSize = 256 * 1024;
+constexpr std::size_t OutputBufferSize = 256 * 1024;
+constexpr char CtrlZ = 0x1A;
+
+}  // namespace
+
+TInputStream::TInputStream() : Block(new char[InputBlockSize]) {}
+
+TInputStream::~TInputStream() { Close(); }
+
+bool TInputStream::Open(const std::filesystem::path& path) {
+    Close();
+    File = PlatformFiles::OpenForReading(path);
+    Next = Limit = Block.get();
+    Exhausted = false;
+    ReadError = false;
+    return IsOpen();
+}
+
+void TInputStream::Close() {
+    if (IsOpen()) {
+        PlatformFiles::CloseFile(File);  // nothing was written: a close error loses nothing
+        File = PlatformFiles::InvalidFile;
+    }
+    Next = Limit = Block.get();
+    Exhausted = true;
+}
+
+// Reads the next block and applies the text rules to it: the data ends at the
+// first Ctrl-Z, and carriage returns are removed. False when no byte is left.
+bool TInputStream::Fill() {
+    while (!Exhausted) {
+        char* begin = Block.get();
+        const std::ptrdiff_t got = PlatformFiles::ReadSome(File, begin, InputBlockSize);
+        if (got <= 0) {
+            ReadError = got < 0;
+            Exhausted = true;
+            Next = Limit = begin;
+            return false;
+        }
+        char* end = begin + got;
+        if (auto* stop = static_cast<char*>(std::memchr(begin, CtrlZ, static_cast<std::size_t>(got)))) {
+            end = stop;
+            Exhausted = true;
+        }
+        if (auto* out = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))) {
+            end = std::remove(out, end, '\r');
+        }
+        Next = begin;
+        Limit = end;
+        if (Next != Limit) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t TInputStream::ReadLine(char* dest, std::size_t maxCount) {
+    std::size_t copied = 0;
+    while (copied < maxCount) {
+        if (Next == Limit && !Fill()) {
+            break;
+        }
+        const auto available = static_cast<std::size_t>(Limit - Next);
+        const std::size_t want = std::min(maxCount - copied, available);
+        const auto* lineFeed = static_cast<const char*>(std::memchr(Next, '\n', want));
+        const std::size_t take = lineFeed ? static_cast<std::size_t>(lineFeed - Next) + 1 : want;
+        std::memcpy(dest + copied, Next, take);
+        Next += take;
+        copied += take;
+        if (lineFeed) {
+            break;
+        }
+    }
+    return copied;
+}
+
+TOutputStream::TOutputStream() : Buffer(new char[OutputBufferSize]) {}
+
+TOutputStream::~TOutputStream() { Discard(); }
+
+bool TOutputStream::Open(const std::filesystem::path& target) {
+    Discard();
+    Used = 0;
+    WriteError = false;
+    return PlatformFiles::BeginReplacement(target, Replacement);
+}
+
+bool TOutputStream::FlushBuffer() {
+    if (Used > 0 && !WriteError) {
+        WriteError = !PlatformFiles::WriteAll(Replacement.File, Buffer.get(), Used);
+    }
+    Used = 0;
+    return !WriteError;
+}
+
+void TOutputStream::Write(std::string_view text) {
+    if (WriteError || Replacement.File == PlatformFiles::InvalidFile) {
+        WriteError = true;
+        return;
+    }
+    // Leave room for the CR LF pair that a line feed turns into.
+    while (!text.empty()) {
+        if (OutputBufferSize - Used < 2 && !FlushBuffer()) {
+            return;
+        }
+        const std::size_t room = OutputBufferSize - Used - 1;
+        const std::size_t span = std::min(room, text.size());
+        const auto* lineFeed = static_cast<const char*>(std::memchr(text.data(), '\n', span));
+        const std::size_t plain = lineFeed ? static_cast<std::size_t>(lineFeed - text.data()) : span;
+        std::memcpy(Buffer.get() + Used, text.data(), plain);
+        Used += plain;
+        text.remove_prefix(plain);
+        if (lineFeed) {
+            Buffer[Used++] = '\r';
+            Buffer[Used++] = '\n';
+            text.remove_prefix(1);
+        }
+    }
+}
+
+bool TOutputStream::Commit() {
+    if (Replacement.File == PlatformFiles::InvalidFile) {
+        return false;
+    }
+    if (!FlushBuffer() || !PlatformFiles::FlushToDisk(Replacement.File) ||
+        !PlatformFiles::FinishReplacement(Replacement)) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+void TOutputStream::Discard() {
+    PlatformFiles::AbandonReplacement(Replacement);
+    Used = 0;
+}

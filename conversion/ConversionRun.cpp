@@ -1,0 +1,171 @@
+#include "ConversionRun.h"
+
+#include "ByteStreams.h"
+#include "KmlTrackDocument.h"
+#include "LogLineFields.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Field numbers of a log record once its blanks are removed.
+constexpr std::size_t BarometerField = 4;
+constexpr std::size_t LatitudeField = 10;
+constexpr std::size_t LatitudeHemisphereField = 11;
+constexpr std::size_t LongitudeField = 12;
+constexpr std::size_t LongitudeHemisphereField = 13;
+constexpr std::size_t GpsField = 16;
+
+constexpr std::size_t FieldsForHemisphereTest = LongitudeHemisphereField + 1;
+constexpr std::size_t FieldsForRecord = GpsField + 1;
+
+constexpr double MinimumDegrees = 0.0001;
+
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+TConversionOutcome Failure(const char* what, const std::filesystem::path& path) {
+    return {std::string(what) + " " + PathText(path), "Altrova Error", true};
+}
+
+// What a run carries from record to record and from file to file.
+struct TRunState {
+    char HeaderUnitLetter = 'm';
+    std::optional<std::int32_t> Barometer;
+    std::optional<std::int32_t> Gps;
+};
+
+// The unit letter is the last character of the altitude column's name in the
+// header, blanks and line feed included; a missing or empty column means metres.
+char HeaderUnitLetter(const TLineFields& header, TAltitudeSource source) {
+    const std::size_t field = source == asGps ? GpsField : BarometerField;
+    if (field >= header.Count) {
+        return 'm';
+    }
+    const std::string_view name = header.Field[field];
+    return name.empty() ? 'm' : name.back();
+}
+
+// Judges one record line (blanks removed, split) and writes its point when it
+// is usable. Unusable records are skipped without a word.
+void ConvertRecord(const TLineFields& fields, const TConversionSettings& settings, TRunState& state,
+                   TOutputStream& output) {
+    if (fields.Count < FieldsForHemisphereTest) {
+        return;
+    }
+    const char latitudeLetter = fields.Field[LatitudeHemisphereField][0];
+    const char longitudeLetter = fields.Field[LongitudeHemisphereField][0];
+    if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
+        return;
+    }
+    if (fields.Count < FieldsForRecord) {
+        return;
+    }
+
+    // Altitudes carry over from earlier records when a field is empty.
+    std::int32_t value = 0;
+    if (ReadIntegerField(fields, BarometerField, value)) {
+        state.Barometer = value;
+    }
+    if (ReadIntegerField(fields, GpsField, value)) {
+        state.Gps = value;
+    }
+
+    // Positions do not: a record without a number here has no position.
+    // NaN fails the threshold test below.
+    double latitude = std::numeric_limits<double>::quiet_NaN();
+    double longitude = std::numeric_limits<double>::quiet_NaN();
+    ReadRealField(fields, LatitudeField, latitude);
+    ReadRealField(fields, LongitudeField, longitude);
+    latitude = DegMinToDegrees(latitude);
+    longitude = DegMinToDegrees(longitude);
+    if (!(latitude > MinimumDegrees) || !(longitude > MinimumDegrees)) {
+        return;
+    }
+    if (latitudeLetter == 'S') {
+        latitude = -latitude;
+    }
+    if (longitudeLetter == 'W') {
+        longitude = -longitude;
+    }
+
+    const std::optional<std::int32_t>& chosen = settings.AltitudeSource == asGps ? state.Gps : state.Barometer;
+    if (!chosen) {
+        return;  // no altitude has been given yet: do not invent one
+    }
+    std::int32_t altitude = *chosen;
+    if (settings.ForceFeet || state.HeaderUnitLetter == 'F') {
+        altitude = FeetToMetres(altitude);
+    }
+    // 32-bit wrap-around, done in unsigned arithmetic where it is defined.
+    altitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(altitude) +
+                                         static_cast<std::uint32_t>(settings.ZOffset));
+    WriteKmlPoint(output, longitude, latitude, altitude);
+}
+
+}  // namespace
+
+double DegMinToDegrees(double x) {
+    // Whole hundreds, cut toward zero; they must fit a signed 32-bit number.
+    const double hundreds = std::trunc(x * 0.01);
+    if (!(hundreds >= -2147483648.0 && hundreds <= 2147483647.0)) {
+        return std::numeric_limits<double>::quiet_NaN();  // also for NaN and infinities
+    }
+    const auto degrees = static_cast<std::int32_t>(hundreds);
+    // 100 x degrees is exact in a double, so the minutes cannot overflow.
+    const double minutes = x - 100.0 * degrees;
+    const double fraction = minutes * (1.0 / 60.0);  // rounded to double before the sum
+    return degrees + fraction;
+}
+
+std::int32_t FeetToMetres(std::int32_t feet) {
+    // |feet / 3.2808| < 2^30, so the cut result always fits.
+    return static_cast<std::int32_t>(feet * (1.0 / 3.2808) + 0.5);
+}
+
+TConversionOutcome RunConversion(const TConversionSettings& settings) {
+    TOutputStream output;
+    if (!output.Open(settings.OutputFile)) {
+        return Failure("Unable to open", settings.OutputFile);
+    }
+    WriteKmlHeader(output, settings.Description, settings.AltitudeSource);
+
+    TRunState state;
+    TInputStream input;
+    char line[LineBufferSize] = {};
+    TLineFields fields;
+    for (const std::filesystem::path& path : settings.InputFiles) {
+        if (!input.Open(path)) {
+            return Failure("Unable to open", path);
+        }
+        // The header keeps its blanks: a blank after the unit letter counts.
+        state.HeaderUnitLetter = 'm';
+        if (ReadLogLine(input, line)) {
+            SplitFields(line, fields);
+            state.HeaderUnitLetter = HeaderUnitLetter(fields, settings.AltitudeSource);
+        }
+        while (ReadLogLine(input, line)) {
+            StripBlanks(line);
+            SplitFields(line, fields);
+            ConvertRecord(fields, settings, state, output);
+            if (output.Failed()) {
+                return Failure("Unable to write", settings.OutputFile);
+            }
+        }
+        if (input.Failed()) {
+            return Failure("Unable to read", path);
+        }
+        input.Close();
+    }
+
+    WriteKmlFooter(output);
+    if (!output.Commit()) {
+        return Failure("Unable to write", settings.OutputFile);
+    }
+    return {"Conversion Complete", "Altrova", false};
+}

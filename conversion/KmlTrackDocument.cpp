@@ -1,0 +1,107 @@
+#include "KmlTrackDocument.h"
+
+#include "ByteStreams.h"
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+// Each template line carries its own indentation; the indentation is part of
+// the format and deliberately not symmetrical.
+constexpr std::string_view KmlHeaderBeforeName =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "   <kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+    "      <Document>\n"
+    "         <name>";
+
+constexpr std::string_view KmlHeaderAfterName =
+    "</name>\n"
+    "         <description></description>\n"
+    "         <Style id=\"redLineGreenPoly\">\n"
+    "            <LineStyle>\n"
+    "               <color>7f0000ff</color>\n"
+    "               <width>6</width>\n"
+    "            </LineStyle>\n"
+    "            <PolyStyle>\n"
+    "               <color>7f00ff00</color>\n"
+    "            </PolyStyle>\n"
+    "         </Style>\n"
+    "         <Placemark>\n"
+    "            <name>Position</name>\n"
+    "            <description>flight</description>\n"
+    "            <styleUrl>#redLineGreenPoly</styleUrl>\n"
+    "            <LineString>\n"
+    "            <extrude>1</extrude>\n"
+    "            <tessellate>1</tessellate>\n";
+
+constexpr std::string_view KmlAbsoluteMode = "            <altitudeMode>absolute</altitudeMode>\n";
+constexpr std::string_view KmlClampMode = "            <altitudeMode>clampToGround</altitudeMode>\n";
+constexpr std::string_view KmlCoordinatesStart = "            <coordinates>\n";
+
+constexpr std::string_view KmlFooter =
+    "            </coordinates>\n"
+    "         </LineString>\n"
+    "      </Placemark>\n"
+    "   </Document>\n"
+    "</kml>\n";
+
+// XML 1.0 admits no control character but tab, line feed and carriage return.
+bool IsForbiddenInXml(unsigned char c) {
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// The description as XML character data: the three markup characters as
+// entity references, forbidden control characters left out, all else as is.
+std::string EscapeCharacterData(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default:
+            if (!IsForbiddenInXml(static_cast<unsigned char>(c))) {
+                escaped += c;
+            }
+        }
+    }
+    return escaped;
+}
+
+// Fixed notation with six decimals, rounded from the double's exact binary
+// value with ties to even, '.' always the separator.
+char* FormatSixDecimals(char* dest, char* limit, double value) {
+    return std::to_chars(dest, limit, value, std::chars_format::fixed, 6).ptr;
+}
+
+}  // namespace
+
+void WriteKmlHeader(TOutputStream& stream, std::string_view description, TAltitudeSource altitudeSource) {
+    stream.Write(KmlHeaderBeforeName);
+    stream.Write(EscapeCharacterData(description));
+    stream.Write(KmlHeaderAfterName);
+    stream.Write(altitudeSource == asClampToGround ? KmlClampMode : KmlAbsoluteMode);
+    stream.Write(KmlCoordinatesStart);
+}
+
+std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude) {
+    char* const limit = dest + MaxKmlPointLength;
+    char* p = FormatSixDecimals(dest, limit, longitude);
+    *p++ = ',';
+    p = FormatSixDecimals(p, limit, latitude);
+    *p++ = ',';
+    p = std::to_chars(p, limit, altitude).ptr;
+    *p++ = '\n';
+    return static_cast<std::size_t>(p - dest);
+}
+
+void WriteKmlPoint(TOutputStream& stream, double longitude, double latitude, std::int32_t altitude) {
+    char line[MaxKmlPointLength];
+    stream.Write(std::string_view(line, FormatKmlPoint(line, longitude, latitude, altitude)));
+}
+
+void WriteKmlFooter(TOutputStream& stream) {
+    stream.Write(KmlFooter);
+}

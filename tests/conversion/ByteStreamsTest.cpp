@@ -1,0 +1,145 @@
+#include "ByteStreams.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text rules applied to a whole file at once: the reference that the
+// block-wise reader must match.
+std::string ApplyReadingRules(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        if (c == 0x1A) {
+            break;
+        }
+        if (c != '\r') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+TEST(TInputStream, BlockwiseReadingMatchesTheWholeFileRules) {
+    // A few MB of short and long lines, CRs everywhere and a Ctrl-Z near the
+    // end, so lines and CR runs straddle block boundaries.
+    std::mt19937 random(12345);
+    std::string bytes;
+    while (bytes.size() < 3 * 1024 * 1024) {
+        const int length = std::uniform_int_distribution<int>(0, 400)(random);
+        for (int i = 0; i < length; ++i) {
+            const int pick = std::uniform_int_distribution<int>(0, 30)(random);
+            bytes += pick == 0 ? '\r' : static_cast<char>('a' + pick % 26);
+        }
+        bytes += random() % 2 ? "\r\n" : "\n";
+    }
+    bytes += "\x1A" "after the end\n";
+
+    TTempFolder folder;
+    WriteBytes(folder / "big.csv", bytes);
+    TInputStream stream;
+    ASSERT_TRUE(stream.Open(folder / "big.csv"));
+    std::string read;
+    char chunk[256];
+    std::size_t pieces = 0;
+    while (const std::size_t count = stream.ReadLine(chunk, 255)) {
+        const std::string piece(chunk, count);
+        ASSERT_TRUE(piece.back() == '\n' || count == 255 || stream.AtEnd()) << "piece " << pieces;
+        ASSERT_EQ(piece.find('\n'), piece.back() == '\n' ? piece.size() - 1 : std::string::npos);
+        read += piece;
+        ++pieces;
+    }
+    EXPECT_TRUE(stream.AtEnd());
+    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(read, ApplyReadingRules(bytes));
+}
+
+TEST(TInputStream, OpensOnlyReadableFiles) {
+    TTempFolder folder;
+    TInputStream stream;
+    EXPECT_FALSE(stream.Open(folder.Path()));
+    EXPECT_FALSE(stream.Open(folder / "missing.csv"));
+    EXPECT_FALSE(stream.Open(fs::path()));
+    WriteBytes(folder / "a.csv", "x\n");
+    EXPECT_TRUE(stream.Open(folder / "a.csv"));
+}
+
+TEST(TOutputStream, WritesLineFeedsAsCrLfAcrossBufferBoundaries) {
+    std::string text;
+    for (int i = 0; text.size() < 1024 * 1024; ++i) {
+        text += std::string(static_cast<std::size_t>(i % 97), 'x') + (i % 5 ? "\n" : "\r\n");
+    }
+    TTempFolder folder;
+    TOutputStream stream;
+    ASSERT_TRUE(stream.Open(folder / "out.kml"));
+    stream.Write(text.substr(0, 1000));
+    stream.Write(text.substr(1000));
+    ASSERT_TRUE(stream.Commit());
+    EXPECT_EQ(ReadBytes(folder / "out.kml"), WithCrLf(text));
+    EXPECT_EQ(folder.CountEntries(), 1u);
+}
+
+TEST(TOutputStream, TargetChangesOnlyOnCommit) {
+    TTempFolder folder;
+    const fs::path target = folder / "out.kml";
+    WriteBytes(target, "old");
+    {
+        TOutputStream stream;
+        ASSERT_TRUE(stream.Open(target));
+        stream.Write("new\n");
+        EXPECT_EQ(ReadBytes(target), "old");
+        stream.Discard();
+    }
+    EXPECT_EQ(ReadBytes(target), "old");
+    {
+        TOutputStream stream;
+        ASSERT_TRUE(stream.Open(target));
+        stream.Write("dropped without commit\n");
+    }
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(folder.CountEntries(), 1u);
+
+    TOutputStream stream;
+    ASSERT_TRUE(stream.Open(target));
+    stream.Write("new\n");
+    ASSERT_TRUE(stream.Commit());
+    EXPECT_EQ(ReadBytes(target), "new\r\n");
+    EXPECT_EQ(folder.CountEntries(), 1u);
+}
+
+TEST(TOutputStream, RefusesTargetsThatCannotBeFiles) {
+    TTempFolder folder;
+    TOutputStream stream;
+    EXPECT_FALSE(stream.Open(fs::path()));
+    EXPECT_FALSE(stream.Open(folder.Path()));
+    EXPECT_FALSE(stream.Open(folder / "no such folder" / "out.kml"));
+    EXPECT_EQ(folder.CountEntries(), 0u);
+}
+
+#ifndef _WIN32
+TEST(TOutputStream, ReplacesTheFileBehindASymbolicLinkKeepingItsMode) {
+    TTempFolder folder;
+    fs::create_directory(folder / "real");
+    const fs::path file = folder / "real" / "track.kml";
+    WriteBytes(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(fs::path("real") / "track.kml", folder / "link.kml");
+
+    TOutputStream stream;
+    ASSERT_TRUE(stream.Open(folder / "link.kml"));
+    stream.Write("new\n");
+    ASSERT_TRUE(stream.Commit());
+
+    EXPECT_TRUE(fs::is_symlink(folder / "link.kml"));
+    EXPECT_EQ(ReadBytes(file), "new\r\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+}  // namespace

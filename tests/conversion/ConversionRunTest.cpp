@@ -1,0 +1,443 @@
+#include "ConversionRun.h"
+#include "KmlTestDocument.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A header whose field 4 and field 16 name the two altitude columns, with
+// further columns after them when asked.
+std::string Header(const std::string& barometerColumn = "PressAltM", const std::string& gpsColumn = "GpsAltM",
+                   const std::string& moreColumns = "") {
+    return "Date,Time,Fix,Sats," + barometerColumn + ",V,W,X,Y,Z,Lat,NS,Lon,EW,Speed,Track," + gpsColumn +
+           (moreColumns.empty() ? "" : "," + moreColumns) + "\n";
+}
+
+// A record of 17 fields with the fields the run reads in their places.
+std::string Record(const std::string& barometer, const std::string& latitude, const std::string& northSouth,
+                   const std::string& longitude, const std::string& eastWest, const std::string& gps) {
+    return "20260612,101500,A,7," + barometer + ",1,2,3,4,5," + latitude + "," + northSouth + "," + longitude +
+           "," + eastWest + ",12.5,270," + gps + "\n";
+}
+
+struct TRun {
+    TConversionOutcome Outcome;
+    std::string Document;  // empty when no output file exists
+};
+
+class ConversionRunTest : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    TConversionSettings Settings;
+
+    ConversionRunTest() {
+        Settings.OutputFile = Folder / "track.kml";
+        Settings.Description = "Flight";
+    }
+
+    fs::path Log(const std::string& name, const std::string& bytes) {
+        WriteBytes(Folder / name, bytes);
+        return Folder / name;
+    }
+
+    TRun Run() {
+        TRun run{RunConversion(Settings), {}};
+        if (fs::exists(Settings.OutputFile)) {
+            run.Document = ReadBytes(Settings.OutputFile);
+        }
+        return run;
+    }
+
+    // The document of a successful run with these coordinate lines.
+    std::string Expected(const std::string& coordinates, const char* mode = "absolute") {
+        return ExpectedKmlDocument(Settings.Description, mode, WithCrLf(coordinates));
+    }
+};
+
+void ExpectComplete(const TConversionOutcome& outcome) {
+    EXPECT_EQ(outcome.Text, "Conversion Complete");
+    EXPECT_EQ(outcome.Caption, "Altrova");
+    EXPECT_FALSE(outcome.Warning);
+}
+
+void ExpectFailure(const TConversionOutcome& outcome, const std::string& text) {
+    EXPECT_EQ(outcome.Text, text);
+    EXPECT_EQ(outcome.Caption, "Altrova Error");
+    EXPECT_TRUE(outcome.Warning);
+}
+
+TEST_F(ConversionRunTest, NoInputsGiveAnEmptyTrack) {
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected(""));
+}
+
+TEST_F(ConversionRunTest, RecordWithBlanksGivesOnePoint) {
+    Settings.InputFiles = {Log("a.csv", Header() + "1,2,3,4,5 00,6,7,8,9,10,4730.5000, N ,00830.2500,E,14,15,1620\n")};
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n"));
+}
+
+TEST_F(ConversionRunTest, JudgesEachRecord) {
+    struct TCase {
+        const char* Name;
+        std::string Record;
+        std::string Point;  // empty: skipped
+    };
+    const std::vector<TCase> cases = {
+        {"north east", Record("500", "4730.5", "N", "830.25", "E", "600"), "8.504167,47.508333,500\n"},
+        {"south west", Record("500", "3345.12", "S", "15112.3", "W", "600"), "-151.205000,-33.752000,500\n"},
+        {"letters count by first character", Record("1", "4730.5", "North", "830.25", "East", "2"),
+         "8.504167,47.508333,1\n"},
+        {"small n", Record("500", "4730.5", "n", "830.25", "E", "600"), ""},
+        {"small w", Record("500", "4730.5", "N", "830.25", "w", "600"), ""},
+        {"empty letter", Record("500", "4730.5", "", "830.25", "E", "600"), ""},
+        {"near the equator", Record("500", "0.006", "N", "830.25", "E", "600"), ""},
+        {"just off the equator", Record("500", "0.0061", "N", "830.25", "E", "600"), "8.504167,0.000102,500\n"},
+        {"near the prime meridian", Record("500", "4730.5", "N", "0.005", "W", "600"), ""},
+        {"negative latitude", Record("500", "-4730.5", "S", "830.25", "E", "600"), ""},
+        {"latitude not a number", Record("500", "abc", "N", "830.25", "E", "600"), ""},
+        {"empty longitude", Record("500", "4730.5", "N", "", "E", "600"), ""},
+        {"infinite latitude", Record("500", "+INF", "N", "830.25", "E", "600"), ""},
+        {"NaN longitude", Record("500", "4730.5", "N", "-NAN", "E", "600"), ""},
+        {"hundreds beyond 32 bits", Record("500", "4730.5", "N", "300000000000", "E", "600"), ""},
+        {"hundreds at the 32-bit limit", Record("500", "214748364799", "N", "830.25", "E", "600"),
+         "8.504167,2147483648.650000,500\n"},
+        {"16 fields", "a,b,c,d,500,f,g,h,i,j,4730.5,N,830.25,E,k,l\n", ""},
+        {"13 fields", "a,b,c,d,500,f,g,h,i,j,4730.5,N,830.25\n", ""},
+        {"blank line", "\n", ""},
+        {"altitude text not a number", Record("high", "4730.5", "N", "830.25", "E", "600"), "8.504167,47.508333,0\n"},
+        {"twenty fields and more", Record("7", "4730.5", "N", "830.25", "E", "8").insert(0, "") + "", "8.504167,47.508333,7\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings.InputFiles = {Log("a.csv", Header() + c.Record)};
+        const TRun run = Run();
+        ExpectComplete(run.Outcome);
+        EXPECT_EQ(run.Document, Expected(c.Point));
+    }
+}
+
+TEST_F(ConversionRunTest, AltitudeSourceFeetAndOffset) {
+    struct TCase {
+        const char* Name;
+        TAltitudeSource Source;
+        bool ForceFeet;
+        std::int32_t Offset;
+        std::string Header;
+        const char* Altitude;
+        const char* Mode;
+    };
+    const std::string metres = Header();
+    const std::string feet = Header("PressAltF", "GpsAltF");
+    const std::vector<TCase> cases = {
+        {"barometer", asBarometer, false, 0, metres, "1000", "absolute"},
+        {"gps", asGps, false, 0, metres, "3281", "absolute"},
+        {"gps in feet", asGps, true, 0, metres, "1000", "absolute"},
+        {"clamp uses the barometer", asClampToGround, false, 0, metres, "1000", "clampToGround"},
+        {"unknown source behaves like barometer", static_cast<TAltitudeSource>(9), false, 0, metres, "1000", "absolute"},
+        {"forced feet", asBarometer, true, 0, metres, "305", "absolute"},
+        {"feet header", asBarometer, false, 0, feet, "305", "absolute"},
+        {"feet header, gps", asGps, false, 0, Header("PressAltM", "GpsAltF", "Hdop"), "1000", "absolute"},
+        {"gps column last keeps its line feed", asGps, false, 0, feet, "3281", "absolute"},
+        {"gps unit is field 16", asGps, false, 0, Header("PressAltF", "GpsAltM"), "3281", "absolute"},
+        {"offset", asBarometer, false, -20, metres, "980", "absolute"},
+        {"offset after feet", asClampToGround, false, -20, feet, "285", "clampToGround"},
+        {"offset wraps", asBarometer, false, std::numeric_limits<std::int32_t>::max(), metres, "-2147482649",
+         "absolute"},
+        {"blank after F is not feet", asBarometer, false, 0, Header("PressAltF "), "1000", "absolute"},
+        {"small f is not feet", asBarometer, false, 0, Header("PressAltf"), "1000", "absolute"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings.AltitudeSource = c.Source;
+        Settings.ForceFeet = c.ForceFeet;
+        Settings.ZOffset = c.Offset;
+        Settings.InputFiles = {Log("a.csv", c.Header + Record("1000", "4730.5", "N", "830.25", "E", "3281"))};
+        const TRun run = Run();
+        ExpectComplete(run.Outcome);
+        EXPECT_EQ(run.Document, Expected(std::string("8.504167,47.508333,") + c.Altitude + "\n", c.Mode));
+    }
+}
+
+TEST_F(ConversionRunTest, UnitLetterIsTheLastCharacterOfTheColumn) {
+    struct TCase {
+        const char* Name;
+        std::string Header;
+        const char* Altitude;
+    };
+    const std::vector<TCase> cases = {
+        {"F followed by more fields", "a,b,c,d,AltF,e\n", "305"},
+        {"F as the last field keeps its line feed", "a,b,c,d,AltF\n", "1000"},
+        {"empty column", "a,b,c,d,,e\n", "1000"},
+        {"no unit column", "a,b,c\n", "1000"},
+        {"blank inside the header is kept", "a,b,c,d,Alt F,e\n", "305"},
+        {"no header line at all", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string record = Record("1000", "4730.5", "N", "830.25", "E", "1");
+        Settings.InputFiles = {Log("a.csv", c.Header.empty() ? "" : c.Header + record)};
+        const TRun run = Run();
+        ExpectComplete(run.Outcome);
+        EXPECT_EQ(run.Document, Expected(*c.Altitude ? std::string("8.504167,47.508333,") + c.Altitude + "\n" : ""));
+    }
+}
+
+TEST_F(ConversionRunTest, FeetFileThenMetreFile) {
+    const std::string record = Record("1000", "4730.5", "N", "830.25", "E", "1");
+    Settings.InputFiles = {Log("feet.csv", Header("AltF") + record), Log("metres.csv", Header("AltM") + record)};
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,305\n8.504167,47.508333,1000\n"));
+}
+
+TEST_F(ConversionRunTest, AltitudeCarriesOverButIsNeverInvented) {
+    // An empty field 4 keeps the barometric altitude of an earlier record. The
+    // last field always holds at least the line feed, which reads as 0.
+    Settings.InputFiles = {
+        Log("a.csv", Header() +
+                         Record("", "4730.5", "N", "830.25", "E", "1") +    // no altitude yet: skipped
+                         Record("250", "", "N", "830.25", "E", "1") +       // no position, but sets 250
+                         Record("", "4731", "N", "830.25", "E", "1") +      // 250 carried over
+                         Record("999", "4732", "n", "830.25", "E", "1")),   // fails the letters: no update
+        Log("b.csv", Header() + Record("", "4733", "N", "830.25", "E", "1")),  // carried across files
+    };
+    TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.516667,250\n8.504167,47.550000,250\n"));
+
+    Settings.AltitudeSource = asGps;
+    Settings.InputFiles = {Log("a.csv", Header() + Record("1", "4730.5", "N", "830.25", "E", "") +
+                                            "1,2,3,4,5,6,7,8,9,10,4731,N,830.25,E,14,15,,17\n")};
+    run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,0\n8.504167,47.516667,0\n"));
+}
+
+TEST_F(ConversionRunTest, LineEndingsAndEndOfFileMarker) {
+    const std::string records = Record("500", "4730.5", "N", "830.25", "E", "1") +
+                                Record("510", "4731.5", "N", "830.5", "E", "1");
+    const std::string twoPoints = "8.504167,47.508333,500\n8.508333,47.525000,510\n";
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::string Points;
+    };
+    const std::vector<TCase> cases = {
+        {"LF", Header() + records, twoPoints},
+        {"CR LF", WithCrLf(Header() + records), twoPoints},
+        {"Ctrl-Z between records", Header() + Record("500", "4730.5", "N", "830.25", "E", "1") + "\x1A" +
+                                       Record("510", "4731.5", "N", "830.5", "E", "1"),
+         "8.504167,47.508333,500\n"},
+        {"lone CR: one long line read in pieces", [&] {
+             std::string bytes = Header() + records;
+             for (char& c : bytes) {
+                 if (c == '\n') {
+                     c = '\r';
+                 }
+             }
+             return bytes;
+         }(),
+         ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings.InputFiles = {Log("a.csv", c.Bytes)};
+        const TRun run = Run();
+        ExpectComplete(run.Outcome);
+        EXPECT_EQ(run.Document, Expected(c.Points));
+    }
+}
+
+TEST_F(ConversionRunTest, LongLinesAreJudgedInPieces) {
+    // A header of 300 characters: its 46-character tail is the first record.
+    const std::string tail = "1,2,3,4,700,5,6,7,8,9,4730.5,N,830.25,E,1,2,3\n";
+    const std::string longHeader = std::string(300 - tail.size() + 1, 'h') + tail;
+    // A record padded to 255 characters before its line feed: the line feed
+    // alone follows as a piece of its own, a one-field line that is skipped.
+    std::string record = Record("800", "4730.5", "N", "830.25", "E", "1");
+    record.insert(record.size() - 1, std::string(255 - record.size() + 1, '0'));
+    ASSERT_EQ(record.size(), 256u);
+    Settings.InputFiles = {Log("a.csv", longHeader + record)};
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,700\n8.504167,47.508333,800\n"));
+}
+
+TEST_F(ConversionRunTest, OutputThatCannotBeOpened) {
+    for (const fs::path& output : {fs::path(), Folder / "missing" / "track.kml", Folder.Path()}) {
+        SCOPED_TRACE(output.string());
+        Settings.OutputFile = output;
+        Settings.InputFiles = {Folder / "never read.csv"};
+        ExpectFailure(RunConversion(Settings), "Unable to open " + output.string());
+        EXPECT_EQ(Folder.CountEntries(), 0u);
+    }
+}
+
+TEST_F(ConversionRunTest, FailingInputLeavesTheOutputAsItWas) {
+    const fs::path good = Log("good.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"));
+    const std::string longName = std::string(300 - (Folder.Path().string().size() + 1), 'x');
+    struct TCase {
+        const char* Name;
+        fs::path Input;
+        bool OldOutput;
+    };
+    const std::vector<TCase> cases = {
+        {"missing second input", Folder / "missing.csv", true},
+        {"missing second input, no old output", Folder / "missing.csv", false},
+        {"a folder as input", Folder.Path(), true},
+        {"a path of 300 characters", Folder / longName, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.OldOutput) {
+            WriteBytes(Settings.OutputFile, "previous document");
+        } else {
+            fs::remove(Settings.OutputFile);
+        }
+        Settings.InputFiles = {good, c.Input, good};
+        const TRun run = Run();
+        ExpectFailure(run.Outcome, "Unable to open " + c.Input.string());
+        EXPECT_EQ(run.Document, c.OldOutput ? "previous document" : "");
+        EXPECT_EQ(fs::exists(Settings.OutputFile), c.OldOutput);
+        EXPECT_EQ(Folder.CountEntries(), c.OldOutput ? 2u : 1u);
+    }
+    EXPECT_EQ((Folder / longName).string().size(), 300u);
+}
+
+TEST_F(ConversionRunTest, SameInputTwice) {
+    const fs::path log = Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"));
+    Settings.InputFiles = {log, log};
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.504167,47.508333,500\n"));
+}
+
+#ifdef __linux__
+TEST_F(ConversionRunTest, ReadErrorIsReportedAndChangesNothing) {
+    // Reading this process's memory from address 0 fails with an I/O error.
+    WriteBytes(Settings.OutputFile, "previous document");
+    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1")),
+                           "/proc/self/mem"};
+    const TRun run = Run();
+    ExpectFailure(run.Outcome, "Unable to read /proc/self/mem");
+    EXPECT_EQ(run.Document, "previous document");
+    EXPECT_EQ(Folder.CountEntries(), 2u);
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(ConversionRunTest, WriteErrorIsReportedAndChangesNothing) {
+    // A file size limit makes the system refuse the write past it.
+    std::string records;
+    for (int i = 0; i < 3000; ++i) {
+        records += Record(std::to_string(i), "4730.5", "N", "830.25", "E", "1");
+    }
+    Settings.InputFiles = {Log("a.csv", Header() + records)};
+    WriteBytes(Settings.OutputFile, "previous document");
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 32 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const TConversionOutcome outcome = RunConversion(Settings);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ExpectFailure(outcome, "Unable to write " + Settings.OutputFile.string());
+    EXPECT_EQ(ReadBytes(Settings.OutputFile), "previous document");
+    EXPECT_EQ(Folder.CountEntries(), 2u);
+}
+#endif
+
+TEST(DegMinToDegrees, ConvertsDegreesAndMinutes) {
+    struct TCase {
+        double Input;
+        const char* Printed;  // six decimals
+    };
+    const std::vector<TCase> cases = {
+        {4730.5, "47.508333"},
+        {12205.04, "122.084000"},
+        {5.5, "0.091667"},
+        {-4730.5, "-47.508333"},
+        {0.0, "0.000000"},
+        {214748364799.0, "2147483648.650000"},
+        {-214748364800.0, "-2147483648.000000"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Printed);
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.6f", DegMinToDegrees(c.Input));
+        EXPECT_STREQ(printed, c.Printed);
+    }
+    // The steps give these exact bits: degrees plus minutes times the double 1/60.
+    EXPECT_EQ(DegMinToDegrees(4730.5), 47.0 + 30.5 * (1.0 / 60.0));
+    EXPECT_EQ(DegMinToDegrees(12205.04), 122.0 + (12205.04 - 12200.0) * (1.0 / 60.0));
+}
+
+TEST(DegMinToDegrees, NoNumberOutsideThe32BitHundreds) {
+    for (const double input : {214748364800.0, -214748364900.0, 1e300, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(input);
+        EXPECT_TRUE(std::isnan(DegMinToDegrees(input)));
+    }
+}
+
+// The exact rational reference: the whole part, toward zero, of
+// feet * 1250 / 4101 + 0.5, in integers.
+std::int32_t ExactFeetToMetres(std::int32_t feet) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(feet) * 2500 + 4101) / 8202);
+}
+
+TEST(FeetToMetres, RoundsLikeTheExactFormula) {
+    struct TCase {
+        std::int32_t Feet;
+        std::int32_t Metres;
+    };
+    const std::vector<TCase> cases = {
+        {1000, 305}, {3281, 1000}, {-100, -29}, {0, 0}, {1, 0}, {2, 1}, {-1, 0}, {-4, 0}, {-7, -1},
+        {std::numeric_limits<std::int32_t>::max(), 654560975},
+        {std::numeric_limits<std::int32_t>::min(), -654560974},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Feet);
+        EXPECT_EQ(FeetToMetres(c.Feet), c.Metres);
+        EXPECT_EQ(ExactFeetToMetres(c.Feet), c.Metres);
+    }
+    // Sweep the whole 32-bit range in coprime steps, plus the neighbourhood of
+    // every value where the exact result sits on a half.
+    for (std::int64_t feet = std::numeric_limits<std::int32_t>::min(); feet <= std::numeric_limits<std::int32_t>::max();
+         feet += 65537) {
+        ASSERT_EQ(FeetToMetres(static_cast<std::int32_t>(feet)), ExactFeetToMetres(static_cast<std::int32_t>(feet)))
+            << feet;
+    }
+    for (std::int64_t metres = -654560975; metres <= 654560975; metres += 4099) {
+        const std::int64_t feet = (metres * 8202 - 4101) / 2500;  // near the step from metres-1 to metres
+        for (std::int64_t f = feet - 2; f <= feet + 2; ++f) {
+            if (f >= std::numeric_limits<std::int32_t>::min() && f <= std::numeric_limits<std::int32_t>::max()) {
+                ASSERT_EQ(FeetToMetres(static_cast<std::int32_t>(f)), ExactFeetToMetres(static_cast<std::int32_t>(f)))
+                    << f;
+            }
+        }
+    }
+}
+
+}  // namespace

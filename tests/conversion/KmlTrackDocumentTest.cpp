@@ -1,0 +1,99 @@
+#include "ByteStreams.h"
+#include "KmlTrackDocument.h"
+#include "KmlTestDocument.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FormatKmlPoint, PrintsSixDecimalsRoundedHalfToEven) {
+    struct TCase {
+        double Longitude;
+        double Latitude;
+        std::int32_t Altitude;
+        const char* Line;
+    };
+    const std::vector<TCase> cases = {
+        {-122.084, 37.422, 12, "-122.084000,37.422000,12\n"},
+        {8.504166666666666, 47.50833333333333, 500, "8.504167,47.508333,500\n"},
+        {0.0078125, -0.0078125, -5, "0.007812,-0.007812,-5\n"},  // exact halves: to even
+        {0.0234375, 179.9999995, 0, "0.023438,180.000000,0\n"},  // 179.9999995 is just above the half
+        {0.0000005, 1e-7, std::numeric_limits<std::int32_t>::min(), "0.000000,0.000000,-2147483648\n"},
+        {1e20, -33.5, std::numeric_limits<std::int32_t>::max(), "100000000000000000000.000000,-33.500000,2147483647\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        char line[MaxKmlPointLength];
+        EXPECT_EQ(std::string(line, FormatKmlPoint(line, c.Longitude, c.Latitude, c.Altitude)), c.Line);
+    }
+}
+
+TEST(FormatKmlPoint, LargestDoublesFit) {
+    char line[MaxKmlPointLength];
+    const double largest = -std::numeric_limits<double>::max();
+    const std::size_t length = FormatKmlPoint(line, largest, largest, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(length, 2 * (1 + 309 + 7) + 2 + 11 + 1);
+}
+
+std::string WriteDocument(std::string_view description, TAltitudeSource source,
+                          const std::vector<std::tuple<double, double, std::int32_t>>& points) {
+    TTempFolder folder;
+    TOutputStream stream;
+    EXPECT_TRUE(stream.Open(folder / "track.kml"));
+    WriteKmlHeader(stream, description, source);
+    for (const auto& [longitude, latitude, altitude] : points) {
+        WriteKmlPoint(stream, longitude, latitude, altitude);
+    }
+    WriteKmlFooter(stream);
+    EXPECT_TRUE(stream.Commit());
+    return ReadBytes(folder / "track.kml");
+}
+
+TEST(KmlDocument, EmptyTrackHasHeaderAndFooterOnly) {
+    const std::string document = WriteDocument("Flight", asBarometer, {});
+    EXPECT_EQ(document, ExpectedKmlDocument("Flight", "absolute", ""));
+    EXPECT_EQ(document.substr(document.size() - 8), "</kml>\r\n");
+}
+
+TEST(KmlDocument, AltitudeModeFollowsTheSource) {
+    struct TCase {
+        TAltitudeSource Source;
+        const char* Mode;
+    };
+    for (const TCase& c : {TCase{asBarometer, "absolute"}, TCase{asGps, "absolute"},
+                           TCase{asClampToGround, "clampToGround"}, TCase{static_cast<TAltitudeSource>(7), "absolute"}}) {
+        SCOPED_TRACE(c.Mode);
+        EXPECT_EQ(WriteDocument("x", c.Source, {{-122.084, 37.422, 12}}),
+                  ExpectedKmlDocument("x", c.Mode, "-122.084000,37.422000,12\r\n"));
+    }
+}
+
+TEST(KmlDocument, DescriptionIsCharacterData) {
+    struct TCase {
+        std::string Description;
+        std::string NameLine;  // as it stands between <name> and </name> in the file
+    };
+    const std::vector<TCase> cases = {
+        {"Lake & hills", "Lake &amp; hills"},
+        {"a<b>c", "a&lt;b&gt;c"},
+        {"\r\n", "\r\r\n"},
+        {"Lake\r\nhills", "Lake\r\r\nhills"},
+        {"  spaced\t ", "  spaced\t "},
+        {"Zürich \xE2\x86\x92 Chur", "Zürich \xE2\x86\x92 Chur"},
+        {std::string("a\0b\x01\x1B\x1F" "c\x7F", 8), "abc\x7F"},
+        {"&amp;", "&amp;amp;"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.NameLine);
+        const std::string document = WriteDocument(c.Description, asBarometer, {});
+        EXPECT_NE(document.find("         <name>" + c.NameLine + "</name>\r\n"), std::string::npos);
+        EXPECT_EQ(document.size(), ExpectedKmlDocument("", "absolute", "").size() + c.NameLine.size());
+    }
+}
+
+}  // namespace
