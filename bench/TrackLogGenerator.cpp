@@ -1,0 +1,214 @@
+#include "TrackLogGenerator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Positions are kept in hundred-thousandths of a minute of arc.
+constexpr std::int64_t UnitsPerMinute = 100000;
+constexpr std::int64_t UnitsPerDegree = 60 * UnitsPerMinute;
+
+// Appends value as decimal text with at least minDigits integer digits and
+// `decimals` digits after a point taken from the last digits of value; plain
+// integer arithmetic, so no locale or formatter can change the bytes.
+void AppendFixed(std::string& out, std::int64_t value, int decimals, int minDigits = 1) {
+    char digits[32];
+    int count = 0;
+    const bool negative = value < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    while (count < decimals + minDigits || magnitude != 0) {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (negative) {
+        out += '-';
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        out += digits[i];
+        if (i == decimals && decimals > 0) {
+            out += '.';
+        }
+    }
+}
+
+// Degrees and minutes as a log writes them: degrees x 100 + minutes, the
+// minutes with `decimals` places (cut, not rounded, like a receiver does).
+void AppendDegreesMinutes(std::string& out, std::int64_t units, int degreeDigits, int decimals) {
+    const std::int64_t degrees = units / UnitsPerDegree;
+    const std::int64_t minuteUnits = units % UnitsPerDegree;
+    std::int64_t scale = 1;
+    for (int i = decimals; i < 5; ++i) {
+        scale *= 10;
+    }
+    std::int64_t minutesScaled = minuteUnits / scale;  // minutes x 10^decimals
+    std::int64_t factor = 100;
+    for (int i = 0; i < decimals; ++i) {
+        factor *= 10;
+    }
+    AppendFixed(out, degrees * factor + minutesScaled, decimals, degreeDigits + 2);
+}
+
+}  // namespace
+
+TTrackLogGenerator::TTrackLogGenerator(std::uint64_t seed, bool feetHeader)
+    : State(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL), Feet(feetHeader) {
+    StartFlight();
+}
+
+// splitmix64: small, fast, and the same sequence everywhere.
+std::uint64_t TTrackLogGenerator::NextRandom() {
+    std::uint64_t z = (State += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+std::int64_t TTrackLogGenerator::RandomBetween(std::int64_t low, std::int64_t high) {
+    const auto span = static_cast<std::uint64_t>(high - low) + 1;
+    return low + static_cast<std::int64_t>(NextRandom() % span);
+}
+
+std::string TTrackLogGenerator::Header() const {
+    const char* const unit = Feet ? "F" : "M";
+    return std::string("Time,Date,Fix,Sats,PressAlt") + unit +
+           ",Speed,Track,Climb,Temp,Volts,Lat,NS,Lon,EW,HDOP,VDOP,GpsAlt" + unit + ",Check\r\n";
+}
+
+void TTrackLogGenerator::StartFlight() {
+    // Launch sites anywhere between the polar circles, in every hemisphere;
+    // a few close to the equator or the prime meridian.
+    South = RandomBetween(0, 1) == 1;
+    West = RandomBetween(0, 1) == 1;
+    const bool nearZero = RandomBetween(0, 9) == 0;
+    LatitudeMicroMinutes = nearZero ? RandomBetween(0, 2 * UnitsPerMinute) : RandomBetween(UnitsPerDegree, 66 * UnitsPerDegree);
+    LongitudeMicroMinutes = nearZero ? RandomBetween(0, 2 * UnitsPerMinute) : RandomBetween(UnitsPerDegree, 179 * UnitsPerDegree);
+    HeadingTenths = RandomBetween(0, 3599);
+    AltitudeMetres = RandomBetween(-30, 2500);
+    ClimbTenths = 0;
+    SecondsOfDay = RandomBetween(8 * 3600, 14 * 3600);
+    RecordsLeft = RandomBetween(500, 20000);
+}
+
+void TTrackLogGenerator::AppendRecord(std::string& out) {
+    // Move on: a turning, climbing and sinking glider at about 100 km/h.
+    HeadingTenths = (HeadingTenths + RandomBetween(-60, 60) + 3600) % 3600;
+    const std::int64_t step = RandomBetween(1000, 2000);  // units per record
+    const std::int64_t quarter = HeadingTenths / 900;     // a coarse but plausible direction
+    const std::int64_t along = (quarter % 2 == 0) ? step : -step;
+    if (quarter < 2) {
+        LatitudeMicroMinutes += along;
+    } else {
+        LongitudeMicroMinutes += along;
+    }
+    LatitudeMicroMinutes = std::min<std::int64_t>(std::max<std::int64_t>(LatitudeMicroMinutes, 0), 90 * UnitsPerDegree - 1);
+    LongitudeMicroMinutes = std::min<std::int64_t>(std::max<std::int64_t>(LongitudeMicroMinutes, 0), 180 * UnitsPerDegree - 1);
+    ClimbTenths = std::min<std::int64_t>(std::max<std::int64_t>(ClimbTenths * 7 / 8 + RandomBetween(-8, 8), -50), 50);
+    AltitudeMetres = std::min<std::int64_t>(std::max<std::int64_t>(AltitudeMetres + ClimbTenths / 10, -50), 6000);
+    SecondsOfDay = (SecondsOfDay + 1) % 86400;
+
+    const std::int64_t kind = RandomBetween(0, 999);
+    // Separators vary by record: plain commas, a blank after, blanks and tabs around.
+    const std::int64_t style = RandomBetween(0, 9);
+    const char* const separator = style < 6 ? "," : style < 9 ? ", " : " ,\t";
+    const int decimals = static_cast<int>(3 + LineNumber % 3);
+    auto altitudeText = [&](std::int64_t metres) {
+        return Feet ? metres * 32808 / 10000 : metres;
+    };
+
+    std::string fields[18];
+    std::string* f = fields;
+    const std::int64_t hours = SecondsOfDay / 3600;
+    const std::int64_t minutes = SecondsOfDay / 60 % 60;
+    AppendFixed(f[0], (hours * 10000 + minutes * 100 + SecondsOfDay % 60) * 100 + RandomBetween(0, 9) * 10, 2, 6);
+    AppendFixed(f[1], 120626, 0, 6);
+    f[2] = kind == 1 ? "V" : "A";
+    AppendFixed(f[3], RandomBetween(4, 12), 0);
+    if (kind == 2) {
+        f[4] = "";  // an empty altitude keeps the earlier record's value
+    } else {
+        if (style == 7) {
+            f[4] = " ";
+        }
+        AppendFixed(f[4], altitudeText(AltitudeMetres), 0);
+    }
+    AppendFixed(f[5], RandomBetween(200, 1400), 1);
+    AppendFixed(f[6], HeadingTenths, 1);
+    AppendFixed(f[7], ClimbTenths, 1);
+    AppendFixed(f[8], RandomBetween(-5, 30), 0);
+    AppendFixed(f[9], RandomBetween(110, 130), 1);
+    if (kind == 1) {  // a void fix: zero position
+        f[10] = "0000.0000";
+        f[12] = "00000.0000";
+    } else if (kind == 3) {
+        f[10] = "";  // no latitude: no position
+        AppendDegreesMinutes(f[12], LongitudeMicroMinutes, 3, decimals);
+    } else {
+        AppendDegreesMinutes(f[10], LatitudeMicroMinutes, 2, decimals);
+        AppendDegreesMinutes(f[12], LongitudeMicroMinutes, 3, decimals);
+    }
+    f[11] = kind == 4 ? (South ? "s" : "n") : (South ? "S" : "N");
+    f[13] = West ? "W" : "E";
+    if (style == 8) {
+        f[11] += " ";
+    }
+    AppendFixed(f[14], RandomBetween(6, 40), 1);
+    AppendFixed(f[15], RandomBetween(8, 50), 1);
+    AppendFixed(f[16], altitudeText(AltitudeMetres + RandomBetween(-15, 15)), 0);
+    f[17] = "*";
+    AppendFixed(f[17], RandomBetween(0, 99), 0, 2);
+    if (kind == 5) {  // an over-long line: its tail is read as a line of its own
+        f[17].append(240, 'x');
+    }
+    if (kind == 6 && f[10].size() > 3) {
+        f[10].insert(2, "\r");  // a stray carriage return vanishes when read
+    }
+
+    const std::size_t fieldCount = kind == 7 ? static_cast<std::size_t>(RandomBetween(1, 13)) : 18;  // cut off
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += fields[i];
+    }
+    out += "\r\n";
+}
+
+void TTrackLogGenerator::AppendLine(std::string& out) {
+    ++LineNumber;
+    if (RecordsLeft-- <= 0) {
+        StartFlight();
+    }
+    if (RandomBetween(0, 999) == 0) {
+        out += "\r\n";  // a blank line
+        return;
+    }
+    AppendRecord(out);
+}
+
+bool WriteTrackLog(const std::filesystem::path& path, std::uint64_t seed, bool feetHeader, std::uint64_t targetBytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "wb"), &std::fclose);
+    if (!file) {
+        return false;
+    }
+    TTrackLogGenerator generator(seed, feetHeader);
+    std::string chunk = generator.Header();
+    std::uint64_t total = chunk.size();
+    constexpr std::size_t ChunkSize = 1 << 20;
+    for (;;) {
+        while (chunk.size() < ChunkSize && total < targetBytes) {
+            const std::size_t before = chunk.size();
+            generator.AppendLine(chunk);
+            total += chunk.size() - before;
+        }
+        if (std::fwrite(chunk.data(), 1, chunk.size(), file.get()) != chunk.size()) {
+            return false;
+        }
+        chunk.clear();
+        if (total >= targetBytes) {
+            break;
+        }
+    }
+    return std::fclose(file.release()) == 0;
+}
