@@ -1,6 +1,7 @@
 #include "KmlTrackDocument.h"
 
 #include "ByteStreams.h"
+#include "SixDecimalFormat.h"
 
 #include <charconv>
 #include <string>
@@ -70,12 +71,6 @@ std::string EscapeCharacterData(std::string_view text) {
     return escaped;
 }
 
-// Fixed notation with six decimals, rounded from the double's exact binary
-// value with ties to even, '.' always the separator.
-char* FormatSixDecimals(char* dest, char* limit, double value) {
-    return std::to_chars(dest, limit, value, std::chars_format::fixed, 6).ptr;
-}
-
 }  // namespace
 
 void WriteKmlHeader(TOutputStream& stream, std::string_view description, TAltitudeSource altitudeSource) {
@@ -87,10 +82,11 @@ void WriteKmlHeader(TOutputStream& stream, std::string_view description, TAltitu
 }
 
 std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude) {
+    static_assert(MaxKmlPointLength >= 2 * MaxSixDecimalLength + 2 + 11 + 1);
     char* const limit = dest + MaxKmlPointLength;
-    char* p = FormatSixDecimals(dest, limit, longitude);
+    char* p = FormatSixDecimals(dest, longitude);
     *p++ = ',';
-    p = FormatSixDecimals(p, limit, latitude);
+    p = FormatSixDecimals(p, latitude);
     *p++ = ',';
     p = std::to_chars(p, limit, altitude).ptr;
     *p++ = '\n';

@@ -1,0 +1,103 @@
+#include "SixDecimalFormat.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Two decimal digits at a time: "00" "01" ... "99".
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t Million = 1000000;
+
+// Magnitudes below this take the exact integer path; larger ones (and
+// infinities and NaN) go to the general formatter.
+constexpr double IntegerPathLimit = 4294967296.0;  // 2^32
+
+// The magnitude (finite, below 2^32) in millionths, rounded to nearest with
+// ties to even, computed exactly over the mantissa.
+//
+// magnitude = m x 2^-k with m < 2^53, so magnitude x 10^6 = m x 10^6 / 2^k.
+// Below 2^32 a normal magnitude (m >= 2^52) has k >= 21, and k is 1074 for a
+// subnormal one. The product m x 10^6 < 2^73 is formed exactly in two 64-bit
+// halves; shifted right by k - 1 it gives the cut result with the half bit
+// below it (less than 2^53), and the bits shifted out say whether the value
+// lies above the half. When k - 1 >= 73 the whole product is below the half:
+// the value rounds to 0.
+std::uint64_t RoundToMillionths(double magnitude) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto biased = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int shift = (biased == 0 ? 1074 : 1075 - biased) - 1;  // 20 or more
+    if (shift >= 73) {
+        return 0;
+    }
+    // m x 10^6 = high x 2^64 + low.
+    const std::uint64_t upper = (m >> 32) * Million;          // below 2^41
+    const std::uint64_t lower = (m & 0xFFFFFFFFU) * Million;  // below 2^52
+    const std::uint64_t low = (upper << 32) + lower;
+    const std::uint64_t high = (upper >> 32) + (low < lower ? 1 : 0);
+
+    std::uint64_t withHalf = 0;  // the product cut after the half bit
+    bool belowHalf = false;      // any product bit under the half bit is set
+    if (shift < 64) {
+        withHalf = (low >> shift) | (high << (64 - shift));
+        belowHalf = (low & ((std::uint64_t{1} << shift) - 1)) != 0;
+    } else {
+        withHalf = high >> (shift - 64);
+        belowHalf = low != 0 || (high & ((std::uint64_t{1} << (shift - 64)) - 1)) != 0;
+    }
+    const std::uint64_t cut = withHalf >> 1;
+    const bool halfBit = (withHalf & 1) != 0;
+    return cut + ((halfBit && (belowHalf || (cut & 1) != 0)) ? 1 : 0);
+}
+
+// Writes a whole number in decimal.
+char* WriteWholeNumber(char* dest, std::uint64_t value) {
+    char digits[20];
+    char* p = digits + sizeof digits;
+    while (value >= 100) {
+        p -= 2;
+        std::memcpy(p, DigitPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        p -= 2;
+        std::memcpy(p, DigitPairs + 2 * value, 2);
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    const auto length = static_cast<std::size_t>(digits + sizeof digits - p);
+    std::memcpy(dest, p, length);
+    return dest + length;
+}
+
+}  // namespace
+
+char* FormatSixDecimals(char* dest, double value) {
+    const bool negative = std::signbit(value);
+    const double magnitude = negative ? -value : value;
+    if (magnitude < IntegerPathLimit) {  // false for NaN
+        const std::uint64_t millionths = RoundToMillionths(magnitude);
+        char* p = dest;
+        if (negative) {
+            *p++ = '-';
+        }
+        p = WriteWholeNumber(p, millionths / Million);
+        *p++ = '.';
+        auto decimals = static_cast<std::uint32_t>(millionths % Million);
+        std::memcpy(p, DigitPairs + 2 * (decimals / 10000), 2);
+        decimals %= 10000;
+        std::memcpy(p + 2, DigitPairs + 2 * (decimals / 100), 2);
+        std::memcpy(p + 4, DigitPairs + 2 * (decimals % 100), 2);
+        return p + 6;
+    }
+    return std::to_chars(dest, dest + MaxSixDecimalLength, value, std::chars_format::fixed, 6).ptr;
+}

@@ -1,0 +1,184 @@
+#include "SixDecimalFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Formatted(double value) {
+    char text[MaxSixDecimalLength];
+    return std::string(text, FormatSixDecimals(text, value));
+}
+
+// The plain references: the general formatter, and printf in the "C" locale
+// (which the tests never leave).
+std::string ByToChars(double value) {
+    char text[MaxSixDecimalLength];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
+}
+
+std::string ByPrintf(double value) {
+    char text[MaxSixDecimalLength + 1];
+    const int length = std::snprintf(text, sizeof text, "%.6f", value);
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+// A small, fixed-seed generator so that every run checks the same values.
+class TRandom {
+public:
+    explicit TRandom(std::uint64_t seed) : State(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (State += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    double Uniform(double low, double high) {
+        return low + (high - low) * static_cast<double>(Next() >> 11) * 0x1.0p-53;
+    }
+
+private:
+    std::uint64_t State;
+};
+
+// Compares one value against both references; returns false on the first
+// mismatch so that a broken formatter reports a few values, not millions.
+bool MatchesReferences(double value) {
+    const std::string text = Formatted(value);
+    if (text != ByToChars(value)) {
+        ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(value) << " printed " << text << ", to_chars "
+                      << ByToChars(value);
+        return false;
+    }
+    if (std::isfinite(value) && text != ByPrintf(value)) {
+        ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(value) << " printed " << text << ", printf "
+                      << ByPrintf(value);
+        return false;
+    }
+    return true;
+}
+
+// The value and its close binary neighbours on both sides, both signs.
+bool NeighbourhoodMatches(double value) {
+    double below = value;
+    double above = value;
+    for (int step = 0; step < 3; ++step) {
+        for (const double v : {below, above, -below, -above}) {
+            if (!MatchesReferences(v)) {
+                return false;
+            }
+        }
+        below = std::nextafter(below, -std::numeric_limits<double>::infinity());
+        above = std::nextafter(above, std::numeric_limits<double>::infinity());
+    }
+    return true;
+}
+
+TEST(FormatSixDecimals, KnownValues) {
+    struct TCase {
+        double Value;
+        const char* Text;
+    };
+    const std::vector<TCase> cases = {
+        {0.0, "0.000000"},
+        {-0.0, "-0.000000"},
+        {0.0078125, "0.007812"},   // an exact half: to even, down
+        {0.0234375, "0.023438"},   // an exact half: to even, up
+        {-0.0078125, "-0.007812"},
+        {2.5e-7, "0.000000"},
+        {5e-7, "0.000000"},        // the double is just below the half
+        {5.000000000000001e-7, "0.000001"},
+        {-1e-9, "-0.000000"},
+        {179.9999995, "180.000000"},
+        {8.504166666666666, "8.504167"},
+        {47.50833333333333, "47.508333"},
+        {4294967295.9999995, "4294967296.000000"},
+        {4294967296.0, "4294967296.000000"},  // the general formatter from here on
+        {1e20, "100000000000000000000.000000"},
+        {std::numeric_limits<double>::denorm_min(), "0.000000"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(Formatted(c.Value), c.Text);
+        EXPECT_EQ(Formatted(c.Value), ByToChars(c.Value));
+    }
+    EXPECT_EQ(Formatted(std::numeric_limits<double>::quiet_NaN()), ByToChars(std::numeric_limits<double>::quiet_NaN()));
+}
+
+TEST(FormatSixDecimals, LargestValueFits) {
+    const double largest = -std::numeric_limits<double>::max();
+    EXPECT_EQ(Formatted(largest).size(), MaxSixDecimalLength);
+    EXPECT_TRUE(MatchesReferences(largest));
+}
+
+// Every exact half of a millionth is an odd multiple of 2^-7 (a millionth is
+// 2^-6 x 5^-6, so only 5^6 / 2^7 steps are halves in binary): all of them up
+// 2048 (every coordinate), and spread further up to the limit of the integer path.
+TEST(FormatSixDecimals, ExactHalvesRoundToEven) {
+    for (std::uint64_t odd = 1; odd < (std::uint64_t{1} << 18); odd += 2) {
+        if (!NeighbourhoodMatches(static_cast<double>(odd) * 0x1.0p-7)) {
+            return;
+        }
+    }
+    TRandom random(7);
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t odd = (random.Next() >> 25) | 1;  // below 2^39: values up to 2^32
+        if (!NeighbourhoodMatches(static_cast<double>(odd) * 0x1.0p-7)) {
+            return;
+        }
+    }
+}
+
+// The doubles nearest to x.xxxxxx5 for random six-decimal x, where rounding
+// turns on the last bits of the mantissa.
+TEST(FormatSixDecimals, ValuesNearHalfMillionths) {
+    TRandom random(11);
+    for (int i = 0; i < 150000; ++i) {
+        const std::uint64_t millionths = random.Next() % (i % 2 ? 400000000ULL : 4294967296000000ULL);
+        char text[64];
+        std::snprintf(text, sizeof text, "%llu.%06llu5", static_cast<unsigned long long>(millionths / 1000000),
+                      static_cast<unsigned long long>(millionths % 1000000));
+        double value = 0;
+        std::from_chars(text, text + std::char_traits<char>::length(text), value);
+        if (!NeighbourhoodMatches(value)) {
+            return;
+        }
+    }
+}
+
+TEST(FormatSixDecimals, RandomCoordinatesAndBitPatterns) {
+    TRandom random(3);
+    for (int i = 0; i < 1000000; ++i) {
+        if (!MatchesReferences(random.Uniform(-400.0, 400.0))) {
+            return;
+        }
+    }
+    for (int i = 0; i < 200000; ++i) {
+        if (!MatchesReferences(random.Uniform(-5e9, 5e9))) {
+            return;
+        }
+    }
+    // Any bit pattern, weighted toward the integer path's exponents.
+    for (int i = 0; i < 300000; ++i) {
+        std::uint64_t bits = random.Next();
+        if (i % 3 != 0) {
+            const std::uint64_t exponent = 1023 - 40 + random.Next() % 75;  // about 1e-12 to 2^35
+            bits = (bits & 0x800FFFFFFFFFFFFFULL) | (exponent << 52);
+        }
+        if (!MatchesReferences(std::bit_cast<double>(bits))) {
+            return;
+        }
+    }
+}
+
+}  // namespace
