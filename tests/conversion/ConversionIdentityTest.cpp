@@ -1,0 +1,214 @@
+// The fast conversion checked byte for byte against a plain reference built
+// here from std::string, strtod and printf, on generated realistic logs.
+#include "ConversionRun.h"
+#include "KmlTestDocument.h"
+#include "TestFiles.h"
+#include "TrackLogGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The lines a reader sees: data up to the first Ctrl-Z, carriage returns
+// removed, cut after each line feed and after every 255 characters.
+std::vector<std::string> ReferenceLines(std::string bytes) {
+    bytes = bytes.substr(0, bytes.find('\x1A'));
+    std::string text;
+    for (const char c : bytes) {
+        if (c != '\r') {
+            text += c;
+        }
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        line += c;
+        if (c == '\n' || line.size() == 255) {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Fields at commas, at most 20; leading spaces skipped; a comma at the very
+// end opens no field; a text of spaces only has none.
+std::vector<std::string> ReferenceFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t position = 0;
+    while (fields.size() < 20) {
+        while (position < line.size() && line[position] == ' ') {
+            ++position;
+        }
+        if (position == line.size()) {
+            break;
+        }
+        const std::size_t comma = line.find(',', position);
+        fields.push_back(line.substr(position, comma == std::string::npos ? std::string::npos : comma - position));
+        if (comma == std::string::npos) {
+            break;
+        }
+        position = comma + 1;
+    }
+    return fields;
+}
+
+double ReferenceDegrees(double x) {
+    const double hundreds = std::trunc(x * 0.01);
+    if (!(std::fabs(hundreds) < 2147483648.0)) {
+        return NAN;
+    }
+    const double degrees = hundreds;
+    const double minutes = x - 100.0 * degrees;
+    const double fraction = minutes * (1.0 / 60.0);
+    return degrees + fraction;
+}
+
+std::string ReferenceCoordinates(const std::vector<std::string>& logs, const TConversionSettings& settings) {
+    std::string coordinates;
+    std::optional<long> barometer;
+    std::optional<long> gps;
+    for (const std::string& log : logs) {
+        const std::vector<std::string> lines = ReferenceLines(log);
+        char unit = 'm';
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i == 0) {
+                const std::vector<std::string> header = ReferenceFields(lines[0]);
+                const std::size_t column = settings.AltitudeSource == asGps ? 16 : 4;
+                unit = column < header.size() && !header[column].empty() ? header[column].back() : 'm';
+                continue;
+            }
+            std::string stripped;
+            for (const char c : lines[i]) {
+                if (c != ' ' && c != '\t') {
+                    stripped += c;
+                }
+            }
+            const std::vector<std::string> f = ReferenceFields(stripped);
+            if (f.size() < 14 || f[11].empty() || f[13].empty()) {
+                continue;
+            }
+            if ((f[11][0] != 'N' && f[11][0] != 'S') || (f[13][0] != 'E' && f[13][0] != 'W') || f.size() < 17) {
+                continue;
+            }
+            if (!f[4].empty()) {
+                barometer = std::strtol(f[4].c_str(), nullptr, 10);
+            }
+            if (!f[16].empty()) {
+                gps = std::strtol(f[16].c_str(), nullptr, 10);
+            }
+            char* end = nullptr;
+            double latitude = std::strtod(f[10].c_str(), &end);
+            if (end == f[10].c_str()) {
+                continue;
+            }
+            double longitude = std::strtod(f[12].c_str(), &end);
+            if (end == f[12].c_str()) {
+                continue;
+            }
+            latitude = ReferenceDegrees(latitude);
+            longitude = ReferenceDegrees(longitude);
+            if (!(latitude > 0.0001) || !(longitude > 0.0001)) {
+                continue;
+            }
+            latitude = f[11][0] == 'S' ? -latitude : latitude;
+            longitude = f[13][0] == 'W' ? -longitude : longitude;
+            const std::optional<long> chosen = settings.AltitudeSource == asGps ? gps : barometer;
+            if (!chosen) {
+                continue;
+            }
+            long altitude = *chosen;
+            if (settings.ForceFeet || unit == 'F') {
+                altitude = static_cast<long>(static_cast<double>(altitude) * (1.0 / 3.2808) + 0.5);
+            }
+            altitude += settings.ZOffset;
+            char text[128];
+            std::snprintf(text, sizeof text, "%.6f,%.6f,%ld\r\n", longitude, latitude, altitude);
+            coordinates += text;
+        }
+    }
+    return coordinates;
+}
+
+std::string LogText(std::uint64_t seed, bool feet, int lines) {
+    TTrackLogGenerator generator(seed, feet);
+    std::string text = generator.Header();
+    for (int i = 0; i < lines; ++i) {
+        generator.AppendLine(text);
+    }
+    return text;
+}
+
+TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
+    TTempFolder folder;
+    // Enough lines for several flights in different hemispheres.
+    const std::vector<std::string> logs = {LogText(5, true, 40000), LogText(6, false, 40000)};
+    TConversionSettings settings;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const auto path = folder / ("log" + std::to_string(i) + ".csv");
+        WriteBytes(path, logs[i]);
+        settings.InputFiles.push_back(path);
+    }
+    settings.OutputFile = folder / "track.kml";
+    settings.Description = "Generated & checked";
+
+    struct TCase {
+        const char* Name;
+        TAltitudeSource Source;
+        bool ForceFeet;
+        std::int32_t ZOffset;
+    };
+    const std::vector<TCase> cases = {
+        {"barometer", asBarometer, false, 0},
+        {"gps with offset", asGps, false, -20},
+        {"clamp to ground", asClampToGround, false, 7},
+        {"forced feet", asBarometer, true, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        settings.AltitudeSource = c.Source;
+        settings.ForceFeet = c.ForceFeet;
+        settings.ZOffset = c.ZOffset;
+        ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+        const std::string coordinates = ReferenceCoordinates(logs, settings);
+        EXPECT_GT(coordinates.size(), 40000U * 25);  // most records are points
+        const std::string expected = ExpectedKmlDocument(
+            "Generated &amp; checked", c.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
+        const std::string document = ReadBytes(settings.OutputFile);
+        ASSERT_EQ(document.size(), expected.size());
+        EXPECT_TRUE(document == expected);
+    }
+}
+
+// The generator's logs hold what the identity check needs to mean something:
+// both hemisphere letters of each kind, feet and metre headers, blanks, tabs,
+// stray carriage returns, over-long lines and unusable records.
+TEST(ConversionIdentity, GeneratedLogsAreVaried) {
+    const std::string feet = LogText(5, true, 40000);
+    const std::string metres = LogText(6, false, 40000);
+    EXPECT_NE(feet.find("PressAltF"), std::string::npos);
+    EXPECT_NE(metres.find("PressAltM"), std::string::npos);
+    const std::string both = feet + metres;
+    for (const char* piece : {",N,", ",S,", ",E,", ",W,", ",n,", ",s,", ", ", "\t", "\r\n\r\n", ",V,", "xxxxxxxxxx"}) {
+        SCOPED_TRACE(piece);
+        EXPECT_NE(both.find(piece), std::string::npos);
+    }
+    std::size_t lone = 0;
+    for (std::size_t i = 0; i + 1 < both.size(); ++i) {
+        lone += both[i] == '\r' && both[i + 1] != '\n';
+    }
+    EXPECT_GT(lone, 0U);
+}
+
+}  // namespace
