@@ -1,5 +1,7 @@
 #include "ByteStreams.h"
 
+#include "ByteWords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,6 +10,32 @@ namespace {
 constexpr std::size_t InputBlockSize = 256 * 1024;
 constexpr std::size_t OutputBufferSize = 256 * 1024;
 constexpr char CtrlZ = 0x1A;
+
+// Removes every carriage return from begin..end, starting at the first one,
+// and returns the new end. Eight bytes at a time: each word is stored back at
+// the write position without its carriage returns; the write position never
+// passes the read position, so only bytes already read are overwritten.
+char* RemoveCarriageReturns(char* firstReturn, char* end) {
+    using namespace ByteWords;
+    char* out = firstReturn;
+    const char* in = firstReturn;
+    for (; end - in >= 8; in += 8) {
+        TWord word = Load(in);
+        unsigned kept = 8;
+        if (const TWord returns = BytesEqualTo(word, '\r')) {
+            word = WithoutMarkedBytes(word, returns);
+            kept -= MarkedCount(returns);
+        }
+        Store(out, word);
+        out += kept;
+    }
+    for (; in != end; ++in) {
+        if (*in != '\r') {
+            *out++ = *in;
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -51,7 +79,7 @@ bool TInputStream::Fill() {
             Exhausted = true;
         }
         if (auto* out = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))) {
-            end = std::remove(out, end, '\r');
+            end = RemoveCarriageReturns(out, end);
         }
         Next = begin;
         Limit = end;

@@ -1,0 +1,82 @@
+// Eight bytes at a time: loading and storing a word of text, and exact masks of
+// the bytes that equal a given value (0x80 in each such byte, 0 elsewhere, with
+// no false hits from carries). Byte i of the text is bits 8i..8i+7 of the word
+// on every platform.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace ByteWords {
+
+using TWord = std::uint64_t;
+
+inline constexpr TWord LowBits = 0x7F7F7F7F7F7F7F7FULL;
+inline constexpr TWord OnesPerByte = 0x0101010101010101ULL;
+
+inline TWord Reordered(TWord word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        TWord swapped = 0;
+        for (int i = 0; i < 8; ++i) {
+            swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+        }
+        return swapped;
+    }
+    return word;
+}
+
+inline TWord Load(const char* text) {
+    TWord word;
+    std::memcpy(&word, text, sizeof word);
+    return Reordered(word);
+}
+
+// Loads count (< 8) bytes; the missing upper bytes read as NUL.
+inline TWord LoadPartial(const char* text, std::size_t count) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, text, count);
+    TWord word;
+    std::memcpy(&word, bytes, sizeof word);
+    return Reordered(word);
+}
+
+inline void Store(char* text, TWord word) {
+    word = Reordered(word);
+    std::memcpy(text, &word, sizeof word);
+}
+
+// 0x80 in every byte that is zero. Per byte, (b & 0x7F) + 0x7F stays below
+// 0x100, so no carry reaches the next byte.
+inline TWord ZeroBytes(TWord word) {
+    return ~(((word & LowBits) + LowBits) | word | LowBits);
+}
+
+inline TWord BytesEqualTo(TWord word, unsigned char value) {
+    return ZeroBytes(word ^ (OnesPerByte * value));
+}
+
+// How many bytes a mask marks.
+inline unsigned MarkedCount(TWord mask) {
+    return static_cast<unsigned>(((mask >> 7) * OnesPerByte) >> 56);
+}
+
+// The bytes below byte index (0 to 7).
+inline TWord BytesBelow(unsigned index) {
+    return (TWord{1} << (8 * index)) - 1;
+}
+
+// The word with the marked bytes taken out and the bytes above them moved
+// down; the top bytes become zero.
+inline TWord WithoutMarkedBytes(TWord word, TWord mask) {
+    while (mask != 0) {
+        const auto index = static_cast<unsigned>(63 - std::countl_zero(mask)) / 8;  // highest first
+        const TWord below = BytesBelow(index);
+        word = (word & below) | ((word >> 8) & ~below);
+        mask &= below;
+    }
+    return word;
+}
+
+}  // namespace ByteWords
