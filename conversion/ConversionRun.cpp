@@ -3,6 +3,7 @@
 #include "ByteStreams.h"
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
+#include "LogLineScan.h"
 
 #include <cmath>
 #include <limits>
@@ -149,9 +150,8 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             SplitFields(line, fields);
             state.HeaderUnitLetter = HeaderUnitLetter(fields, settings.AltitudeSource);
         }
-        while (ReadLogLine(input, line)) {
-            StripBlanks(line);
-            SplitFields(line, fields);
+        while (const std::size_t length = ReadLogLineCounted(input, line)) {
+            StripBlanksAndSplitFields(line, length, fields);
             ConvertRecord(fields, settings, state, output);
             if (output.Failed()) {
                 return Failure("Unable to write", settings.OutputFile);

@@ -1,9 +1,13 @@
 #include "LogLineFields.h"
 
 #include "ByteStreams.h"
+#include "ByteWords.h"
+#include "LogLineScan.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -21,6 +25,10 @@ const char* SkipWhiteSpace(const char* text) {
     }
     return text;
 }
+
+constexpr std::uint64_t MaxExactSignificand = std::uint64_t{1} << 53;
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The field's text, or nullptr when the slot is vacant or empty.
 const char* FieldText(const TLineFields& fields, std::size_t index) {
@@ -50,13 +58,17 @@ long long DecimalMagnitude(const char* digits, const char* digitsEnd, long long 
 
 }  // namespace
 
-bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
+std::size_t ReadLogLineCounted(TInputStream& stream, char (&buffer)[LineBufferSize]) {
     const std::size_t count = stream.ReadLine(buffer, LineBufferSize - 1);
     if (count == 0 || stream.Failed()) {
-        return false;
+        return 0;
     }
     buffer[count] = '\0';
-    return true;
+    return count;
+}
+
+bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
+    return ReadLogLineCounted(stream, buffer) != 0;
 }
 
 void StripBlanks(char* line) {
@@ -91,6 +103,59 @@ std::size_t SplitFields(char* line, TLineFields& fields) {
             return fields.Count;
         }
     }
+}
+
+// Eight bytes at a time: blanks are taken out of each word, its commas become
+// NULs, and each comma opens the next field at the following byte. A field
+// opened at the very end of the text is withdrawn afterwards, as SplitFields
+// never opens one there. Words are stored back at the write position, which
+// never passes the read position, so only bytes already read are overwritten.
+std::size_t StripBlanksAndSplitFields(char* line, std::size_t length, TLineFields& fields) {
+    using namespace ByteWords;
+    fields = TLineFields{};
+    std::size_t count = 1;
+    fields.Field[0] = line;
+    char* out = line;
+    for (std::size_t read = 0; read < length; read += 8) {
+        const std::size_t available = length - read;
+        TWord word = available >= 8 ? Load(line + read) : LoadPartial(line + read, available);
+        unsigned kept = available >= 8 ? 8 : static_cast<unsigned>(available);
+        bool textEnds = available <= 8;
+        if (const TWord nuls = ZeroBytes(word)) {
+            kept = static_cast<unsigned>(std::countr_zero(nuls)) / 8;
+            word &= BytesBelow(kept);
+            textEnds = true;
+        }
+        if (const TWord blanks = BytesEqualTo(word, ' ') | BytesEqualTo(word, '\t')) {
+            word = WithoutMarkedBytes(word, blanks);
+            kept -= MarkedCount(blanks);
+        }
+        TWord commas = BytesEqualTo(word, ',');
+        word &= ~((commas >> 7) * 0xFF);
+        if (available >= 8) {
+            Store(out, word);
+        } else {
+            const TWord ordered = Reordered(word);
+            std::memcpy(out, &ordered, kept);
+        }
+        for (; commas != 0; commas &= commas - 1) {
+            if (count == MaxLineFields) {
+                fields.Count = count;
+                return count;
+            }
+            fields.Field[count++] = out + std::countr_zero(commas) / 8 + 1;
+        }
+        out += kept;
+        if (textEnds) {
+            break;
+        }
+    }
+    *out = '\0';
+    if (fields.Field[count - 1] == out) {
+        fields.Field[--count] = nullptr;
+    }
+    fields.Count = count;
+    return count;
 }
 
 std::int32_t ParseWholeNumber(const char* text) {
@@ -129,15 +194,21 @@ bool ParseRealNumber(const char* text, double& value) {
         }
     }
 
-    // Digits with at most one point, at least one digit in all.
+    // Digits with at most one point, at least one digit in all. The digits are
+    // also gathered as a whole number, which is exact while there are at most 19.
     const char* digits = p;
     std::size_t digitCount = 0;
+    std::size_t fractionDigits = 0;
+    std::uint64_t significand = 0;
     for (; IsDigit(*p); ++p) {
+        significand = significand * 10 + static_cast<std::uint64_t>(*p - '0');
         ++digitCount;
     }
     if (*p == '.') {
         for (++p; IsDigit(*p); ++p) {
+            significand = significand * 10 + static_cast<std::uint64_t>(*p - '0');
             ++digitCount;
+            ++fractionDigits;
         }
     }
     if (digitCount == 0) {
@@ -165,6 +236,16 @@ bool ParseRealNumber(const char* text, double& value) {
             }
             p = q;
         }
+    }
+
+    // Without an exponent, a significand of at most 2^53 and at most 22 decimals
+    // are both exact doubles (10^22 = 2^22 x 5^22 with 5^22 < 2^53), and one
+    // correctly rounded division gives the correctly rounded value itself.
+    if (p == digitsEnd && digitCount <= 19 && significand <= MaxExactSignificand &&
+        fractionDigits < std::size(ExactPowersOfTen)) {
+        const double magnitude = static_cast<double>(significand) / ExactPowersOfTen[fractionDigits];
+        value = negative ? -magnitude : magnitude;
+        return true;
     }
 
     double magnitude = 0.0;
