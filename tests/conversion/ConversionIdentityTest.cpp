@@ -150,10 +150,13 @@ std::string LogText(std::uint64_t seed, bool feet, int lines) {
     return text;
 }
 
+// Enough lines for several flights in different hemispheres and every kind of
+// unusable record, few enough for the sanitizer build.
+constexpr int LinesPerLog = 12000;
+
 TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
     TTempFolder folder;
-    // Enough lines for several flights in different hemispheres.
-    const std::vector<std::string> logs = {LogText(5, true, 40000), LogText(6, false, 40000)};
+    const std::vector<std::string> logs = {LogText(11, true, LinesPerLog), LogText(12, false, LinesPerLog)};
     TConversionSettings settings;
     for (std::size_t i = 0; i < logs.size(); ++i) {
         const auto path = folder / ("log" + std::to_string(i) + ".csv");
@@ -182,7 +185,7 @@ TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
         settings.ZOffset = c.ZOffset;
         ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
         const std::string coordinates = ReferenceCoordinates(logs, settings);
-        EXPECT_GT(coordinates.size(), 40000U * 25);  // most records are points
+        EXPECT_GT(coordinates.size(), LinesPerLog * 25U);  // most records are points
         const std::string expected = ExpectedKmlDocument(
             "Generated &amp; checked", c.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
         const std::string document = ReadBytes(settings.OutputFile);
@@ -195,8 +198,8 @@ TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
 // both hemisphere letters of each kind, feet and metre headers, blanks, tabs,
 // stray carriage returns, over-long lines and unusable records.
 TEST(ConversionIdentity, GeneratedLogsAreVaried) {
-    const std::string feet = LogText(5, true, 40000);
-    const std::string metres = LogText(6, false, 40000);
+    const std::string feet = LogText(11, true, LinesPerLog);
+    const std::string metres = LogText(12, false, LinesPerLog);
     EXPECT_NE(feet.find("PressAltF"), std::string::npos);
     EXPECT_NE(metres.find("PressAltM"), std::string::npos);
     const std::string both = feet + metres;

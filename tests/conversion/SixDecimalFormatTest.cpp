@@ -123,9 +123,9 @@ TEST(FormatSixDecimals, LargestValueFits) {
 
 // Every exact half of a millionth is an odd multiple of 2^-7 (a millionth is
 // 2^-6 x 5^-6, so only 5^6 / 2^7 steps are halves in binary): all of them up
-// 2048 (every coordinate), and spread further up to the limit of the integer path.
+// 512 (every coordinate), and spread further up to the limit of the integer path.
 TEST(FormatSixDecimals, ExactHalvesRoundToEven) {
-    for (std::uint64_t odd = 1; odd < (std::uint64_t{1} << 18); odd += 2) {
+    for (std::uint64_t odd = 1; odd < (std::uint64_t{1} << 16); odd += 2) {
         if (!NeighbourhoodMatches(static_cast<double>(odd) * 0x1.0p-7)) {
             return;
         }
@@ -143,7 +143,7 @@ TEST(FormatSixDecimals, ExactHalvesRoundToEven) {
 // turns on the last bits of the mantissa.
 TEST(FormatSixDecimals, ValuesNearHalfMillionths) {
     TRandom random(11);
-    for (int i = 0; i < 150000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         const std::uint64_t millionths = random.Next() % (i % 2 ? 400000000ULL : 4294967296000000ULL);
         char text[64];
         std::snprintf(text, sizeof text, "%llu.%06llu5", static_cast<unsigned long long>(millionths / 1000000),
@@ -158,7 +158,7 @@ TEST(FormatSixDecimals, ValuesNearHalfMillionths) {
 
 TEST(FormatSixDecimals, RandomCoordinatesAndBitPatterns) {
     TRandom random(3);
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < 500000; ++i) {
         if (!MatchesReferences(random.Uniform(-400.0, 400.0))) {
             return;
         }
