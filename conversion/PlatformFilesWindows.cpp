@@ -1,0 +1,216 @@
+// Windows file calls: handles opened by the path's native wide string, read and
+// written in binary through ReadFile/WriteFile, so no C runtime text mode ever
+// touches the bytes.
+#include "PlatformFiles.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace PlatformFiles {
+
+namespace {
+
+// Other programs may read, write, rename or delete a file while we hold it.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr std::size_t LargestTransfer = 1u << 30;
+
+// Attributes of a replaced file that its replacement carries on. Read-only
+// targets are refused beforehand; the archive bit is the system's to set.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+HANDLE Handle(TFileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// INVALID_HANDLE_VALUE is the all-ones pointer, which maps onto InvalidFile.
+TFileHandle FromHandle(HANDLE handle) { return reinterpret_cast<TFileHandle>(handle); }
+
+// A symbolic link (or junction) names the file behind it, so that file is
+// replaced and the link stays. Anything else is taken as it is.
+fs::path ResolveLinks(const fs::path& target) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return target;
+    }
+    const HANDLE file =
+        CreateFileW(target.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return target;
+    }
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), VOLUME_NAME_DOS);
+    if (length >= final.size()) {
+        final.resize(length);
+        length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), VOLUME_NAME_DOS);
+    }
+    CloseHandle(file);
+    if (length == 0 || length >= final.size()) {
+        return target;
+    }
+    final.resize(length);
+    return fs::path(final);
+}
+
+// A name no other run uses at the same time: process id, a clock reading and a
+// counter. CREATE_NEW guards against a clash with anything already there.
+// Built from wide strings so that any file name survives unchanged.
+std::wstring TemporaryName(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    return L"." + target.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(GetTickCount64() % 1000000007ULL) + L"-" + std::to_wstring(counter++) + L".tmp";
+}
+
+}  // namespace
+
+TFileHandle OpenForReading(const fs::path& path) {
+    if (path.empty()) {
+        return InvalidFile;
+    }
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return InvalidFile;
+    }
+    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; checked all
+    // the same, as the POSIX side must.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(file);
+        return InvalidFile;
+    }
+    return FromHandle(file);
+}
+
+std::ptrdiff_t ReadSome(TFileHandle file, char* buffer, std::size_t count) {
+    DWORD got = 0;
+    if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(std::min(count, LargestTransfer)), &got, nullptr)) {
+        const DWORD error = GetLastError();
+        // A pipe whose writer has gone has simply ended.
+        return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+bool WriteAll(TFileHandle file, const char* data, std::size_t count) {
+    while (count > 0) {
+        DWORD put = 0;
+        if (!WriteFile(Handle(file), data, static_cast<DWORD>(std::min(count, LargestTransfer)), &put, nullptr) ||
+            put == 0) {
+            return false;
+        }
+        data += put;
+        count -= put;
+    }
+    return true;
+}
+
+bool FlushToDisk(TFileHandle file) {
+    return FlushFileBuffers(Handle(file)) != 0;
+}
+
+bool CloseFile(TFileHandle file) {
+    return CloseHandle(Handle(file)) != 0;
+}
+
+bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
+    replacement = TReplacement{};
+    if (target.empty()) {
+        return false;
+    }
+    const fs::path resolved = ResolveLinks(target);
+    if (!resolved.has_filename()) {
+        return false;  // "folder\" names a folder, not a file
+    }
+
+    const DWORD attributes = GetFileAttributesW(resolved.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+            return false;
+        }
+        // The existing file must be writable for us, and an ordinary file: the
+        // checks the system makes when the file is opened for writing (its
+        // access rights, another program holding it without sharing, a device
+        // name such as NUL).
+        const HANDLE probe = CreateFileW(resolved.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        const bool ordinaryFile = GetFileType(probe) == FILE_TYPE_DISK;
+        CloseHandle(probe);
+        if (!ordinaryFile) {
+            return false;
+        }
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return false;  // a missing folder, an invalid name, no access
+    }
+
+    const fs::path folder = resolved.parent_path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path temporary = folder / TemporaryName(resolved);
+        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, ShareAll, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+                continue;
+            }
+            return false;
+        }
+        replacement.Target = resolved;
+        replacement.Temporary = temporary;
+        replacement.File = FromHandle(file);
+        return true;
+    }
+    return false;
+}
+
+bool FinishReplacement(TReplacement& replacement) {
+    const bool closed = CloseFile(replacement.File);
+    replacement.File = InvalidFile;
+    if (!closed) {
+        AbandonReplacement(replacement);
+        return false;
+    }
+    // The new file inherits the folder's access rights, as the old one did;
+    // the attributes the user may have set on the old one are carried over.
+    const DWORD old = GetFileAttributesW(replacement.Target.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & KeptAttributes)) {
+        const DWORD current = GetFileAttributesW(replacement.Temporary.c_str());
+        if (current != INVALID_FILE_ATTRIBUTES) {
+            SetFileAttributesW(replacement.Temporary.c_str(), current | (old & KeptAttributes));
+        }
+    }
+    // One rename that replaces the target or leaves it as it was.
+    if (!MoveFileExW(replacement.Temporary.c_str(), replacement.Target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        AbandonReplacement(replacement);
+        return false;
+    }
+    replacement.Temporary.clear();
+    return true;
+}
+
+void AbandonReplacement(TReplacement& replacement) {
+    if (replacement.File != InvalidFile) {
+        CloseFile(replacement.File);
+        replacement.File = InvalidFile;
+    }
+    if (!replacement.Temporary.empty()) {
+        DeleteFileW(replacement.Temporary.c_str());
+        replacement.Temporary.clear();
+    }
+}
+
+}  // namespace PlatformFiles
