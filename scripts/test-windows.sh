@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Cross-builds the conversion core and its tests for 64-bit Windows with
+# mingw-w64 and runs the same tests under wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
+
+build="$PWD/build-windows"
+wine=/usr/lib/wine
+# The same wine settings as the test command of the toolchain file: a prefix
+# inside the build folder, quiet, no display, no offer to install add-ons.
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+
+echo "== Windows cross build and tests under wine"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DALTROVA_BUILD_UI=OFF -DALTROVA_BUILD_BENCH=OFF
+
+# One wine server for the whole stage, with the prefix's background services
+# started once here (the first start creates the prefix). Otherwise every test
+# process would start them anew, and they would hold the test's output open
+# until the server winds down.
+stop_wine() { "$wine/wineserver" -k 2>/dev/null && "$wine/wineserver" -w 2>/dev/null || true; }
+trap stop_wine EXIT
+mkdir -p "$WINEPREFIX"
+"$wine/wineserver" -p
+"$wine/wine64" wineboot --init >/dev/null 2>&1
+
+cmake --build "$build" -j 2
+ctest --test-dir "$build" --output-on-failure -j 2
