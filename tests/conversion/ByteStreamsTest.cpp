@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -67,6 +72,28 @@ TEST(TInputStream, OpensOnlyReadableFiles) {
     EXPECT_FALSE(stream.Open(fs::path()));
     WriteBytes(folder / "a.csv", "x\n");
     EXPECT_TRUE(stream.Open(folder / "a.csv"));
+}
+
+TEST(TInputStream, PutsNoSharingRestrictionOnTheFile) {
+    // A logger may still hold the file open for writing, and others may
+    // rewrite, rename or delete it while it is being read.
+    TTempFolder folder;
+    const fs::path log = folder / "live.csv";
+    WriteBytes(log, "first\n");
+    std::ofstream writer(log, std::ios::binary | std::ios::app);
+    ASSERT_TRUE(writer.is_open());
+    TInputStream stream;
+    ASSERT_TRUE(stream.Open(log));
+    writer.close();
+
+    WriteBytes(log, "second\n");
+    char line[16];
+    EXPECT_EQ(std::string(line, stream.ReadLine(line, sizeof line)), "second\n");
+    std::error_code error;
+    fs::rename(log, folder / "moved.csv", error);
+    EXPECT_FALSE(error) << error.message();
+    fs::remove(folder / "moved.csv", error);
+    EXPECT_FALSE(error) << error.message();
 }
 
 TEST(TOutputStream, WritesLineFeedsAsCrLfAcrossBufferBoundaries) {
@@ -139,6 +166,24 @@ TEST(TOutputStream, ReplacesTheFileBehindASymbolicLinkKeepingItsMode) {
     EXPECT_EQ(ReadBytes(file), "new\r\n");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+#ifdef _WIN32
+TEST(TOutputStream, ReplacedFileKeepsItsHiddenAttribute) {
+    TTempFolder folder;
+    const fs::path target = folder / "track.kml";
+    WriteBytes(target, "old");
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    TOutputStream stream;
+    ASSERT_TRUE(stream.Open(target));
+    stream.Write("new\n");
+    ASSERT_TRUE(stream.Commit());
+
+    EXPECT_EQ(ReadBytes(target), "new\r\n");
+    EXPECT_TRUE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(folder.CountEntries(), 1u);
 }
 #endif
 
