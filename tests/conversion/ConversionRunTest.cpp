@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +14,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -319,6 +321,57 @@ TEST_F(ConversionRunTest, FailingInputLeavesTheOutputAsItWas) {
         EXPECT_EQ(Folder.CountEntries(), c.OldOutput ? 2u : 1u);
     }
     EXPECT_EQ((Folder / longName).string().size(), 300u);
+}
+
+// A path as the UTF-8 bytes that the outcome texts carry.
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+TEST_F(ConversionRunTest, NonAsciiFileNames) {
+    const fs::path input = Folder.Path() / fs::path(u8"Z\u00FCrich-Flug.csv");
+    WriteBytes(input, Header() + Record("500", "4730.5", "N", "830.25", "E", "1"));
+    Settings.OutputFile = Folder.Path() / fs::path(u8"Z\u00FCrich-Flug.kml");
+    Settings.InputFiles = {input};
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n"));
+
+    // The names on disk are exactly these characters, not a re-encoding.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Folder.Path())) {
+        names.push_back(Utf8(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Z\xC3\xBCrich-Flug.csv", "Z\xC3\xBCrich-Flug.kml"}));
+
+    // A missing input is named in UTF-8, and the output keeps its content.
+    Settings.InputFiles = {input, Folder.Path() / fs::path(u8"R\u00FCckflug.csv")};
+    const TRun failed = Run();
+    ExpectFailure(failed.Outcome, "Unable to open " + Utf8(Folder.Path() / "") + "R\xC3\xBC" "ckflug.csv");
+    EXPECT_EQ(failed.Document, run.Document);
+    EXPECT_EQ(Folder.CountEntries(), 2u);
+}
+
+TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
+#ifndef _WIN32
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser writes to read-only files";
+    }
+#endif
+    // On Windows this sets the read-only attribute.
+    WriteBytes(Settings.OutputFile, "previous document");
+    fs::permissions(Settings.OutputFile,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
+    const TRun run = Run();
+    fs::permissions(Settings.OutputFile, fs::perms::owner_write, fs::perm_options::add);
+
+    ExpectFailure(run.Outcome, "Unable to open " + Utf8(Settings.OutputFile));
+    EXPECT_EQ(run.Document, "previous document");
+    EXPECT_EQ(Folder.CountEntries(), 2u);
 }
 
 TEST_F(ConversionRunTest, SameInputTwice) {
