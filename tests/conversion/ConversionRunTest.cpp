@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -372,6 +373,28 @@ TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
     ExpectFailure(run.Outcome, "Unable to open " + Utf8(Settings.OutputFile));
     EXPECT_EQ(run.Document, "previous document");
     EXPECT_EQ(Folder.CountEntries(), 2u);
+}
+
+TEST_F(ConversionRunTest, NumbersDoNotFollowTheLocale) {
+    // Windows users commonly have a decimal comma, which the C library's own
+    // number reading and printing would follow.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252"}) {
+        if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
+            commaLocale = true;
+            break;
+        }
+    }
+    if (!commaLocale) {
+        std::setlocale(LC_ALL, saved.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma here";
+    }
+    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
+    const TRun run = Run();
+    std::setlocale(LC_ALL, saved.c_str());
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n"));
 }
 
 TEST_F(ConversionRunTest, SameInputTwice) {
