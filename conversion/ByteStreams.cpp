@@ -1,6 +1,7 @@
 #include "ByteStreams.h"
 
 #include "ByteWords.h"
+#include "FileCalls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +46,7 @@ TInputStream::~TInputStream() { Close(); }
 
 bool TInputStream::Open(const std::filesystem::path& path) {
     Close();
-    File = PlatformFiles::OpenForReading(path);
+    File = FileCalls().OpenForReading(path);
     Next = Limit = Block.get();
     Exhausted = false;
     ReadError = false;
@@ -54,7 +55,7 @@ bool TInputStream::Open(const std::filesystem::path& path) {
 
 void TInputStream::Close() {
     if (IsOpen()) {
-        PlatformFiles::CloseFile(File);  // nothing was written: a close error loses nothing
+        FileCalls().CloseFile(File);  // nothing was written: a close error loses nothing
         File = PlatformFiles::InvalidFile;
     }
     Next = Limit = Block.get();
@@ -66,7 +67,7 @@ void TInputStream::Close() {
 bool TInputStream::Fill() {
     while (!Exhausted) {
         char* begin = Block.get();
-        const std::ptrdiff_t got = PlatformFiles::ReadSome(File, begin, InputBlockSize);
+        const std::ptrdiff_t got = FileCalls().ReadSome(File, begin, InputBlockSize);
         if (got <= 0) {
             ReadError = got < 0;
             Exhausted = true;
@@ -118,12 +119,12 @@ bool TOutputStream::Open(const std::filesystem::path& target) {
     Discard();
     Used = 0;
     WriteError = false;
-    return PlatformFiles::BeginReplacement(target, Replacement);
+    return FileCalls().BeginReplacement(target, Replacement);
 }
 
 bool TOutputStream::FlushBuffer() {
     if (Used > 0 && !WriteError) {
-        WriteError = !PlatformFiles::WriteAll(Replacement.File, Buffer.get(), Used);
+        WriteError = !FileCalls().WriteAll(Replacement.File, Buffer.get(), Used);
     }
     Used = 0;
     return !WriteError;
@@ -158,8 +159,8 @@ bool TOutputStream::Commit() {
     if (Replacement.File == PlatformFiles::InvalidFile) {
         return false;
     }
-    if (!FlushBuffer() || !PlatformFiles::FlushToDisk(Replacement.File) ||
-        !PlatformFiles::FinishReplacement(Replacement)) {
+    if (!FlushBuffer() || !FileCalls().FlushToDisk(Replacement.File) ||
+        !FileCalls().FinishReplacement(Replacement)) {
         Discard();
         return false;
     }
@@ -167,6 +168,6 @@ bool TOutputStream::Commit() {
 }
 
 void TOutputStream::Discard() {
-    PlatformFiles::AbandonReplacement(Replacement);
+    FileCalls().AbandonReplacement(Replacement);
     Used = 0;
 }
