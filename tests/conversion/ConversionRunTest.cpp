@@ -1,5 +1,6 @@
 #include "ConversionRun.h"
 #include "KmlTestDocument.h"
+#include "LogTestLines.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A header whose field 4 and field 16 name the two altitude columns, with
-// further columns after them when asked.
-std::string Header(const std::string& barometerColumn = "PressAltM", const std::string& gpsColumn = "GpsAltM",
-                   const std::string& moreColumns = "") {
-    return "Date,Time,Fix,Sats," + barometerColumn + ",V,W,X,Y,Z,Lat,NS,Lon,EW,Speed,Track," + gpsColumn +
-           (moreColumns.empty() ? "" : "," + moreColumns) + "\n";
-}
-
-// A record of 17 fields with the fields the run reads in their places.
-std::string Record(const std::string& barometer, const std::string& latitude, const std::string& northSouth,
-                   const std::string& longitude, const std::string& eastWest, const std::string& gps) {
-    return "20260612,101500,A,7," + barometer + ",1,2,3,4,5," + latitude + "," + northSouth + "," + longitude +
-           "," + eastWest + ",12.5,270," + gps + "\n";
-}
 
 struct TRun {
     TConversionOutcome Outcome;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ private:
 
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
+
+// Every entry of a folder, by name: a file's bytes, or "<folder>" for a folder.
+// Comparing two of these shows any change, a temporary file left behind included.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);
 
 // The text with every line feed turned into carriage return plus line feed.
 std::string WithCrLf(std::string_view text);

@@ -1,0 +1,522 @@
+// A conversion run under I/O faults: every file call failing in turn, read and
+// write errors at every byte, and, where the machine allows, real faults (a
+// file size limit, a full filesystem, an unreadable device file, an
+// unprivileged user, folders removed). Whatever fails, the outcome names the
+// right file with the right text and the warning, the output path holds what
+// it held before (or nothing), and no temporary file is left behind.
+#include "ConversionRun.h"
+#include "FileFaults.h"
+#include "LogTestLines.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#ifdef __linux__
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TContents = std::map<std::string, std::string>;
+
+void ExpectComplete(const TConversionOutcome& outcome) {
+    EXPECT_EQ(outcome.Text, "Conversion Complete");
+    EXPECT_EQ(outcome.Caption, "Altrova");
+    EXPECT_FALSE(outcome.Warning);
+}
+
+void ExpectFailure(const TConversionOutcome& outcome, const std::string& text) {
+    EXPECT_EQ(outcome.Text, text);
+    EXPECT_EQ(outcome.Caption, "Altrova Error");
+    EXPECT_TRUE(outcome.Warning);
+}
+
+class ConversionRunFaultsTest : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    TConversionSettings Settings;
+    fs::path FirstLog;
+    fs::path SecondLog;
+    std::size_t FaultRuns = 0;
+
+    ConversionRunFaultsTest() {
+        Settings.OutputFile = Folder / "track.kml";
+        Settings.Description = "Faults & <limits>";
+        // The second log ends at a Ctrl-Z, so its reading stops without
+        // meeting the end of the file.
+        FirstLog = Folder / "first.csv";
+        SecondLog = Folder / "second.csv";
+        WriteBytes(FirstLog, WithCrLf(Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
+                                      Record("510", "4731.5", "S", "830.5", "W", "1")));
+        WriteBytes(SecondLog, Header("AltF") + Record("1000", "4732.5", "N", "831", "E", "1") + "\x1A" +
+                                  Record("1", "4733", "N", "832", "E", "1"));
+        Settings.InputFiles = {FirstLog, SecondLog};
+    }
+
+    ~ConversionRunFaultsTest() override { RecordProperty("FaultRuns", static_cast<int>(FaultRuns)); }
+
+    // Puts an old document at the output path, or removes it.
+    void PrepareOutput(bool oldOutput) {
+        if (oldOutput) {
+            WriteBytes(Settings.OutputFile, "previous document\n");
+        } else {
+            fs::remove(Settings.OutputFile);
+        }
+    }
+
+    // The document of a run without faults.
+    std::string CleanDocument() {
+        fs::remove(Settings.OutputFile);
+        ExpectComplete(RunConversion(Settings));
+        return ReadBytes(Settings.OutputFile);
+    }
+
+    // Runs, and checks a failed outcome and that the folder is as it was.
+    void ExpectFailedRun(const std::string& text, const TContents& before) {
+        ++FaultRuns;
+        ExpectFailure(RunConversion(Settings), text);
+        EXPECT_EQ(FolderContents(Folder.Path()), before);
+    }
+
+    std::string OutputText(const char* what) const { return std::string(what) + " " + Settings.OutputFile.string(); }
+};
+
+// What the user must be told when this call fails.
+std::string ExpectedText(const TFileCallRecord& call) {
+    switch (call.Call) {
+    case TFileCall::OpenForReading:
+    case TFileCall::BeginReplacement: return "Unable to open " + call.File.string();
+    case TFileCall::ReadSome: return "Unable to read " + call.File.string();
+    case TFileCall::WriteAll:
+    case TFileCall::FlushToDisk:
+    case TFileCall::FinishReplacement: return "Unable to write " + call.File.string();
+    case TFileCall::CloseFile:  // closing an input: nothing is lost
+    case TFileCall::AbandonReplacement: break;
+    }
+    return "Conversion Complete";
+}
+
+TEST_F(ConversionRunFaultsTest, EveryFileCallFailingInTurn) {
+    const std::string clean = CleanDocument();
+    std::vector<TFileCallRecord> calls;
+    {
+        TFileFaults recorder;
+        PrepareOutput(true);
+        ExpectComplete(RunConversion(Settings));
+        calls = recorder.Calls;
+    }
+    std::map<TFileCall, int> kinds;
+    for (const TFileCallRecord& call : calls) {
+        ++kinds[call.Call];
+    }
+    for (const TFileCall kind : {TFileCall::BeginReplacement, TFileCall::OpenForReading, TFileCall::ReadSome,
+                                 TFileCall::CloseFile, TFileCall::WriteAll, TFileCall::FlushToDisk,
+                                 TFileCall::FinishReplacement}) {
+        EXPECT_GT(kinds[kind], 0) << FileCallName(kind) << " is never made, so never failed";
+    }
+
+    for (const bool oldOutput : {true, false}) {
+        for (std::size_t index = 0; index < calls.size(); ++index) {
+            if (calls[index].Call == TFileCall::AbandonReplacement) {
+                continue;  // cannot fail
+            }
+            SCOPED_TRACE(std::string(FileCallName(calls[index].Call)) + " #" + std::to_string(index) +
+                         (oldOutput ? ", old output" : ", no output"));
+            PrepareOutput(oldOutput);
+            const TContents before = FolderContents(Folder.Path());
+            TFileFaults faults;
+            faults.FailCall = index;
+            const std::string text = ExpectedText(calls[index]);
+            if (text == "Conversion Complete") {
+                ExpectComplete(RunConversion(Settings));
+                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+            } else {
+                ExpectFailedRun(text, before);
+            }
+            ASSERT_EQ(faults.FaultsMet, 1u);
+            EXPECT_EQ(faults.Calls[index].Call, calls[index].Call);
+        }
+    }
+}
+
+TEST_F(ConversionRunFaultsTest, ReadErrorAtEveryByte) {
+    const std::string clean = CleanDocument();
+    const std::size_t firstSize = ReadBytes(FirstLog).size();
+    const std::size_t ctrlZ = ReadBytes(SecondLog).find('\x1A');
+    // A read error strikes the first read that would go past byte n of the
+    // inputs together, the end-of-file check of the first log included.
+    for (const bool oldOutput : {true, false}) {
+        for (std::uint64_t n = 0; n <= firstSize + ctrlZ + 1; ++n) {
+            SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
+            PrepareOutput(oldOutput);
+            const TContents before = FolderContents(Folder.Path());
+            TFileFaults faults;
+            faults.ReadErrorAfter = n;
+            if (n <= firstSize) {
+                ExpectFailedRun("Unable to read " + FirstLog.string(), before);
+            } else if (n - firstSize <= ctrlZ) {
+                ExpectFailedRun("Unable to read " + SecondLog.string(), before);
+            } else {
+                ExpectComplete(RunConversion(Settings));
+                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+            }
+        }
+    }
+}
+
+TEST_F(ConversionRunFaultsTest, WriteErrorAtEveryByte) {
+    const std::string clean = CleanDocument();
+    for (const bool oldOutput : {true, false}) {
+        for (std::uint64_t n = 0; n <= clean.size(); ++n) {
+            SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
+            PrepareOutput(oldOutput);
+            const TContents before = FolderContents(Folder.Path());
+            TFileFaults faults;
+            faults.WriteErrorAfter = n;
+            if (n < clean.size()) {
+                ExpectFailedRun(OutputText("Unable to write"), before);
+            } else {
+                ExpectComplete(RunConversion(Settings));
+                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+            }
+        }
+    }
+}
+
+TEST_F(ConversionRunFaultsTest, WriteErrorWhileReadingStopsTheRun) {
+    // A long log makes the document spill while the logs are being read; a
+    // missing log after it shows whether the run stopped at the write error.
+    std::string records;
+    for (int i = 0; i < 30000; ++i) {
+        records += Record(std::to_string(i), "4730.5", "N", "830.25", "E", "1");
+    }
+    WriteBytes(FirstLog, Header() + records);
+    const fs::path missing = Folder / "missing.csv";
+    Settings.InputFiles = {FirstLog, missing};
+
+    std::vector<std::uint64_t> writeEnds;  // where each write made while reading ends
+    {
+        TFileFaults recorder;
+        ExpectFailure(RunConversion(Settings), "Unable to open " + missing.string());
+        std::uint64_t written = 0;
+        for (const TFileCallRecord& call : recorder.Calls) {
+            if (call.Call == TFileCall::WriteAll) {
+                written += call.Bytes;
+                writeEnds.push_back(written);
+            }
+        }
+    }
+    ASSERT_GE(writeEnds.size(), 2u) << "the document must spill more than once";
+    std::vector<std::uint64_t> points = {0};
+    for (const std::uint64_t end : writeEnds) {
+        points.insert(points.end(), {end - 1, end, end + 1});
+    }
+    for (const bool oldOutput : {true, false}) {
+        for (const std::uint64_t n : points) {
+            SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
+            PrepareOutput(oldOutput);
+            const TContents before = FolderContents(Folder.Path());
+            TFileFaults faults;
+            faults.WriteErrorAfter = n;
+            ExpectFailedRun(n < writeEnds.back() ? OutputText("Unable to write") : "Unable to open " + missing.string(),
+                            before);
+        }
+    }
+}
+
+TEST_F(ConversionRunFaultsTest, ShortReadsChangeNothing) {
+    const std::string clean = CleanDocument();
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u, 254u, 255u, 256u, 4096u}) {
+        SCOPED_TRACE(chunk);
+        TFileFaults faults;
+        faults.ReadChunk = chunk;
+        ExpectComplete(RunConversion(Settings));
+        EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+    }
+}
+
+TEST_F(ConversionRunFaultsTest, FolderRemovedBetweenRuns) {
+    fs::create_directory(Folder / "out");
+    fs::create_directory(Folder / "logs");
+    const fs::path log = Folder / "logs" / "a.csv";
+    WriteBytes(log, ReadBytes(FirstLog));
+    Settings.InputFiles = {log};
+    Settings.OutputFile = Folder / "out" / "track.kml";
+    ExpectComplete(RunConversion(Settings));
+    const std::string document = ReadBytes(Settings.OutputFile);
+
+    fs::remove_all(Folder / "logs");
+    TContents before = FolderContents(Folder / "out");
+    ExpectFailure(RunConversion(Settings), "Unable to open " + log.string());
+    EXPECT_EQ(FolderContents(Folder / "out"), before);
+    EXPECT_EQ(ReadBytes(Settings.OutputFile), document);
+
+    fs::remove_all(Folder / "out");
+    Settings.InputFiles = {FirstLog};
+    before = FolderContents(Folder.Path());
+    ExpectFailedRun(OutputText("Unable to open"), before);
+    EXPECT_FALSE(fs::exists(Folder / "out"));
+}
+
+TEST_F(ConversionRunFaultsTest, OutputFolderRemovedDuringTheRun) {
+    // The final move then really fails: its folder, and the temporary file
+    // in it, are gone.
+    fs::create_directory(Folder / "out");
+    Settings.OutputFile = Folder / "out" / "track.kml";
+    WriteBytes(Settings.OutputFile, "previous document\n");
+    TFileFaults faults;
+    faults.BeforeCall = [&](std::size_t, const TFileCallRecord& call) {
+        if (call.Call == TFileCall::ReadSome && call.File == SecondLog) {
+            fs::remove_all(Folder / "out");
+        }
+    };
+    ExpectFailure(RunConversion(Settings), OutputText("Unable to write"));
+    EXPECT_FALSE(fs::exists(Folder / "out"));
+}
+
+#ifndef _WIN32
+// Sets a file size limit for its lifetime; writes past it fail with EFBIG.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = Saved;
+        limited.rlim_cur = bytes;
+        Set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, PreviousHandler);
+    }
+    bool Set = false;
+
+private:
+    rlimit Saved{};
+    void (*PreviousHandler)(int) = nullptr;
+};
+
+TEST_F(ConversionRunFaultsTest, FileSizeLimitAtEveryByte) {
+    const std::string clean = CleanDocument();
+    for (const bool oldOutput : {true, false}) {
+        for (std::size_t limit = 0; limit <= clean.size() + 1; ++limit) {
+            SCOPED_TRACE("limit " + std::to_string(limit) + (oldOutput ? ", old output" : ", no output"));
+            PrepareOutput(oldOutput);
+            const TContents before = FolderContents(Folder.Path());
+            TFileSizeLimit sizeLimit(limit);
+            ASSERT_TRUE(sizeLimit.Set);
+            if (limit < clean.size()) {
+                ExpectFailedRun(OutputText("Unable to write"), before);
+            } else {
+                ExpectComplete(RunConversion(Settings));
+                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+            }
+        }
+    }
+}
+
+// The outcome of a run made by a child process as an unprivileged user, so
+// that permission bits deny what they say even when the tests run as root.
+TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
+    if (geteuid() != 0) {
+        return RunConversion(settings);  // already unprivileged
+    }
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return {"pipe failed", "", false};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const gid_t group = 65534;
+        const uid_t user = 65534;
+        if (setgroups(1, &group) != 0 || setgid(group) != 0 || setuid(user) != 0) {
+            _exit(2);
+        }
+        const TConversionOutcome outcome = RunConversion(settings);
+        const std::string message = outcome.Text + '\0' + outcome.Caption + '\0' + (outcome.Warning ? '1' : '0');
+        const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        _exit(sent ? 0 : 3);
+    }
+    close(channel[1]);
+    std::string message;
+    char chunk[512];
+    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) {
+        message.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {"child failed with status " + std::to_string(status), "", false};
+    }
+    const std::size_t first = message.find('\0');
+    const std::size_t second = message.find('\0', first + 1);
+    return {message.substr(0, first), message.substr(first + 1, second - first - 1), message.back() == '1'};
+}
+
+TEST_F(ConversionRunFaultsTest, PermissionDenied) {
+    // The folders: one nobody may write in, one anybody may.
+    fs::permissions(Folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(Folder / "open");
+    fs::permissions(Folder / "open", fs::perms::all);
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read;
+    fs::permissions(FirstLog, readable);
+    fs::permissions(SecondLog, readable);
+    const fs::perms writable = readable | fs::perms::group_write | fs::perms::others_write;
+    const fs::path secret = Folder / "secret.csv";
+    WriteBytes(secret, ReadBytes(FirstLog));
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+
+    struct TCase {
+        const char* Name;
+        fs::path Output;
+        const char* OldOutput;  // nullptr: none
+        fs::perms OutputMode;
+        std::vector<fs::path> Inputs;
+        std::string Text;
+    };
+    const fs::path closedOutput = Folder / "track.kml";
+    const fs::path openOutput = Folder / "open" / "track.kml";
+    const std::vector<TCase> cases = {
+        {"folder not writable", closedOutput, nullptr, readable, {FirstLog}, "Unable to open " + closedOutput.string()},
+        {"writable file in a folder not writable", closedOutput, "previous\n", fs::perms::all, {FirstLog},
+         "Unable to open " + closedOutput.string()},
+        {"read-only output", openOutput, "previous\n", fs::perms::owner_read | fs::perms::others_read, {FirstLog},
+         "Unable to open " + openOutput.string()},
+        {"unreadable first input", openOutput, "previous\n", writable, {secret, SecondLog},
+         "Unable to open " + secret.string()},
+        {"unreadable second input, no output", openOutput, nullptr, readable, {FirstLog, secret},
+         "Unable to open " + secret.string()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(closedOutput);
+        fs::remove(openOutput);
+        if (c.OldOutput) {
+            WriteBytes(c.Output, c.OldOutput);
+            fs::permissions(c.Output, c.OutputMode);
+        }
+        const TContents before = FolderContents(c.Output.parent_path());
+        Settings.OutputFile = c.Output;
+        Settings.InputFiles = c.Inputs;
+        ++FaultRuns;
+        ExpectFailure(RunAsUnprivilegedUser(Settings), c.Text);
+        EXPECT_EQ(FolderContents(c.Output.parent_path()), before);
+    }
+
+    // The same user converts readable logs into the open folder.
+    Settings.OutputFile = openOutput;
+    Settings.InputFiles = {FirstLog, SecondLog};
+    fs::remove(openOutput);
+    ExpectComplete(RunAsUnprivilegedUser(Settings));
+    EXPECT_EQ(ReadBytes(openOutput), CleanDocument());
+}
+#endif
+
+#ifdef __linux__
+TEST_F(ConversionRunFaultsTest, UnreadableDeviceFile) {
+    // Reading this process's memory from address 0 fails with an I/O error.
+    const fs::path memory = "/proc/self/mem";
+    struct TCase {
+        const char* Name;
+        std::vector<fs::path> Inputs;
+        bool OldOutput;
+    };
+    const std::vector<TCase> cases = {
+        {"first input", {memory, FirstLog}, true},
+        {"second input", {FirstLog, memory}, true},
+        {"second input, no output", {FirstLog, memory, SecondLog}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PrepareOutput(c.OldOutput);
+        Settings.InputFiles = c.Inputs;
+        ExpectFailedRun("Unable to read /proc/self/mem", FolderContents(Folder.Path()));
+    }
+}
+
+// A tmpfs of the given size at a fresh folder, in a mount namespace of this
+// process's own so that nothing outside sees it. Needs CAP_SYS_ADMIN.
+bool MountSmallFilesystem(const fs::path& at, std::size_t bytes) {
+    static const bool privateNamespace =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!privateNamespace) {
+        return false;
+    }
+    fs::create_directories(at);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    return mount("altrova-full", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+TEST_F(ConversionRunFaultsTest, FullFilesystem) {
+    // A document of some pages, written into filesystems with ever more room:
+    // short of room the run fails and the old document stays; with room it
+    // succeeds. Long runs spill while reading, short ones at the end.
+    const long page = sysconf(_SC_PAGESIZE);
+    struct TCase {
+        const char* Name;
+        int Records;
+    };
+    const std::vector<TCase> cases = {{"spills at the end", 1500}, {"spills while reading", 20000}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string records;
+        for (int i = 0; i < c.Records; ++i) {
+            records += Record(std::to_string(i), "4730.5", "N", "830.25", "E", "1");
+        }
+        WriteBytes(FirstLog, Header() + records);
+        Settings.InputFiles = {FirstLog};
+        Settings.OutputFile = Folder / "track.kml";
+        const std::string clean = CleanDocument();
+        const std::size_t pages = (clean.size() + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page);
+        std::vector<std::size_t> rooms = {0, 1, pages / 4, pages / 2, pages - 2, pages - 1, pages, pages + 1};
+        if (pages < 16) {
+            rooms.clear();
+            for (std::size_t room = 0; room <= pages + 1; ++room) {
+                rooms.push_back(room);
+            }
+        }
+        for (const std::size_t room : rooms) {
+            SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(pages) + " pages");
+            const fs::path disk = Folder / ("disk" + std::to_string(room));
+            // One page more for the old document.
+            if (!MountSmallFilesystem(disk, (room + 1) * static_cast<std::size_t>(page))) {
+                GTEST_SKIP() << "cannot mount a small filesystem here (needs CAP_SYS_ADMIN)";
+            }
+            Settings.OutputFile = disk / "track.kml";
+            WriteBytes(Settings.OutputFile, "previous document\n");
+            const TContents before = FolderContents(disk);
+            if (room < pages) {
+                ++FaultRuns;
+                ExpectFailure(RunConversion(Settings), OutputText("Unable to write"));
+                EXPECT_EQ(FolderContents(disk), before);
+            } else {
+                ExpectComplete(RunConversion(Settings));
+                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+                EXPECT_EQ(FolderContents(disk).size(), 1u);
+            }
+            umount2(disk.c_str(), MNT_DETACH);
+        }
+    }
+}
+#endif
+
+}  // namespace
