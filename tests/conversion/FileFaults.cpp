@@ -154,7 +154,8 @@ bool TFileFaults::FinishReplacement(PlatformFiles::TReplacement& replacement) {
 }
 
 void TFileFaults::AbandonReplacement(PlatformFiles::TReplacement& replacement) {
+    // Recorded, never failed: there is nothing to fail.
     Active->Names.erase(replacement.File);
-    Active->Enter(TFileCall::AbandonReplacement, fs::path(), 0);
+    Active->Calls.push_back({TFileCall::AbandonReplacement, fs::path(), 0});
     PlatformFileCalls().AbandonReplacement(replacement);
 }

@@ -1,0 +1,220 @@
+// Fuzz target for the line operations over arbitrary bytes: the bytes become
+// a log file read through ReadLogLine (in short pieces when the first byte
+// asks for them), and every line read is stripped, split and read as numbers,
+// each step checked against what the rules say it must give.
+#include "ByteStreams.h"
+#include "FileFaults.h"
+#include "FuzzChecks.h"
+#include "LogLineFields.h"
+#include "TestFiles.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The pieces ReadLogLine must return: the bytes up to the first Ctrl-Z, with
+// every CR dropped, cut after each line feed and after 255 characters.
+std::vector<std::string> ExpectedPieces(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        if (c == '\x1A') {
+            break;
+        }
+        if (c != '\r') {
+            text += c;
+        }
+    }
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lineFeed = text.find('\n', start);
+        std::size_t length = lineFeed == std::string::npos ? text.size() - start : lineFeed - start + 1;
+        length = std::min(length, LineBufferSize - 1);
+        pieces.push_back(text.substr(start, length));
+        start += length;
+    }
+    return pieces;
+}
+
+// The fields of a NUL-terminated line, split by the rules on a copy.
+std::vector<std::string> ExpectedFields(const char* line) {
+    std::vector<std::string> fields;
+    const std::string text = line;
+    std::size_t position = 0;
+    while (fields.size() < MaxLineFields) {
+        while (position < text.size() && text[position] == ' ') {
+            ++position;
+        }
+        if (position == text.size()) {
+            break;
+        }
+        const std::size_t comma = text.find(',', position);
+        fields.push_back(text.substr(position, comma == std::string::npos ? std::string::npos : comma - position));
+        if (comma == std::string::npos) {
+            break;
+        }
+        position = comma + 1;
+    }
+    return fields;
+}
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The atol manner with 32-bit wrap-around, in 64-bit arithmetic.
+std::int32_t ExpectedWholeNumber(const char* text) {
+    while (IsWhiteSpace(*text)) {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-') {
+        ++text;
+    }
+    std::uint64_t value = 0;
+    for (; IsDigit(*text); ++text) {
+        value = (value * 10 + static_cast<std::uint64_t>(*text - '0')) & 0xFFFFFFFFu;
+    }
+    if (negative) {
+        value = (0x100000000u - value) & 0xFFFFFFFFu;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// The number at the start of the text by the grammar (white space, sign,
+// digits with at most one point, an exponent only with digits), or an empty
+// string when the text does not begin with one; INF and NAN are left out.
+std::string ExpectedNumberText(const char* text) {
+    while (IsWhiteSpace(*text)) {
+        ++text;
+    }
+    const char* p = text;
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    std::size_t digits = 0;
+    for (; IsDigit(*p); ++p) {
+        ++digits;
+    }
+    if (*p == '.') {
+        for (++p; IsDigit(*p); ++p) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return "";
+    }
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') {
+            ++q;
+        }
+        if (IsDigit(*q)) {
+            while (IsDigit(*q)) {
+                ++q;
+            }
+            p = q;
+        }
+    }
+    return std::string(text, p);
+}
+
+bool SameDouble(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void CheckReaders(const TLineFields& fields) {
+    constexpr std::int32_t IntegerSentinel = 0x5EED;
+    constexpr double RealSentinel = -7.25;
+    for (std::size_t index = 0; index < MaxLineFields + 3; ++index) {
+        const bool hasText = index < fields.Count && fields.Field[index][0] != '\0';
+        std::int32_t whole = IntegerSentinel;
+        FuzzCheck(ReadIntegerField(fields, index, whole) == hasText, "ReadIntegerField is true exactly for text");
+        FuzzCheck(hasText ? whole == ExpectedWholeNumber(fields.Field[index]) : whole == IntegerSentinel,
+                  "ReadIntegerField gives the atol value, or leaves the value");
+        double real = RealSentinel;
+        FuzzCheck(ReadRealField(fields, index, real) == hasText, "ReadRealField is true exactly for text");
+        if (!hasText) {
+            FuzzCheck(SameDouble(real, RealSentinel), "ReadRealField leaves the value without text");
+            continue;
+        }
+        const char* text = fields.Field[index];
+        const std::string number = ExpectedNumberText(text);
+        if (!number.empty()) {
+            // strtod in the "C" locale rounds correctly and gives a signed
+            // infinity on overflow and zero (or a subnormal) on underflow.
+            FuzzCheck(SameDouble(real, std::strtod(number.c_str(), nullptr)), "ReadRealField reads the number exactly");
+        } else if (!SameDouble(real, RealSentinel)) {
+            FuzzCheck(std::isinf(real) || std::isnan(real), "only INF and NAN are words that read as numbers");
+        }
+    }
+}
+
+void CheckSplit(char* line, const char* buffer) {
+    const std::vector<std::string> expected = ExpectedFields(line);
+    TLineFields fields;
+    fields.Field[MaxLineFields - 1] = "leftover";
+    fields.Count = 3;
+    const std::size_t count = SplitFields(line, fields);
+    FuzzCheck(count == fields.Count && count <= MaxLineFields, "the count is at most 20");
+    FuzzCheck(count == expected.size(), "the count follows the splitting rules");
+    for (std::size_t i = 0; i < MaxLineFields; ++i) {
+        if (i >= count) {
+            FuzzCheck(fields.Field[i] == nullptr, "a slot beyond the count is vacant");
+            continue;
+        }
+        FuzzCheck(fields.Field[i] >= buffer && fields.Field[i] < buffer + LineBufferSize, "a field lies in the buffer");
+        FuzzCheck(fields.Field[i] == expected[i], "each field follows the splitting rules");
+    }
+    CheckReaders(fields);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    EmptyFuzzFolder();
+    TFuzzBytes input(data, size);
+    const std::size_t chunk = input.Byte() % 8;  // 0: whole blocks
+    const std::string bytes = input.Rest();
+    const std::filesystem::path path = FuzzFolder() / "log.csv";
+    WriteBytes(path, bytes);
+
+    TFileFaults faults;
+    faults.ReadChunk = chunk;
+    TInputStream stream;
+    FuzzCheck(stream.Open(path), "a written file opens");
+    char buffer[LineBufferSize];
+    std::memset(buffer, '#', sizeof buffer);
+    for (const std::string& piece : ExpectedPieces(bytes)) {
+        FuzzCheck(ReadLogLine(stream, buffer), "every piece is read");
+        FuzzCheck(std::memcmp(buffer, piece.data(), piece.size()) == 0 && buffer[piece.size()] == '\0',
+                  "a piece is the bytes of the file under the text rules, NUL-terminated");
+        const std::size_t length = std::strlen(buffer);
+        FuzzCheck(length <= LineBufferSize - 1, "a line has at most 255 characters");
+        FuzzCheck(std::memchr(buffer, '\r', length) == nullptr, "a line holds no CR");
+
+        // The header's way: split with its blanks.
+        char line[LineBufferSize];
+        std::memcpy(line, buffer, sizeof line);
+        CheckSplit(line, line);
+        // The records' way: blanks removed first.
+        std::memcpy(line, buffer, sizeof line);
+        std::string stripped;
+        for (const char* p = buffer; *p; ++p) {
+            if (*p != ' ' && *p != '\t') {
+                stripped += *p;
+            }
+        }
+        StripBlanks(line);
+        FuzzCheck(stripped == line, "StripBlanks removes exactly the spaces and tabs");
+        CheckSplit(line, line);
+    }
+    char before[LineBufferSize];
+    std::memcpy(before, buffer, sizeof buffer);
+    FuzzCheck(!ReadLogLine(stream, buffer), "nothing is read past the end");
+    FuzzCheck(std::memcmp(before, buffer, sizeof buffer) == 0, "a read of nothing leaves the buffer");
+    FuzzCheck(stream.AtEnd() && !stream.Failed(), "the stream ends without error");
+    return 0;
+}
