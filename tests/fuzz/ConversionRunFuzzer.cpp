@@ -13,7 +13,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -40,53 +39,13 @@ std::string ExpectedName(const std::string& description) {
     return name;
 }
 
-bool Digits(std::string_view& text, std::size_t exactly = 0) {
-    std::size_t count = 0;
-    while (count < text.size() && text[count] >= '0' && text[count] <= '9') {
-        ++count;
-    }
-    text.remove_prefix(count);
-    return exactly ? count == exactly : count > 0;
-}
-
-bool Take(std::string_view& text, char c) {
-    if (!text.empty() && text.front() == c) {
-        text.remove_prefix(1);
-        return true;
-    }
-    return false;
-}
-
-// -?\d+\.\d{6},-?\d+\.\d{6},-?\d+ followed by CR LF, and nothing else.
-bool IsCoordinateLine(std::string_view line) {
-    for (int i = 0; i < 2; ++i) {
-        Take(line, '-');
-        if (!Digits(line) || !Take(line, '.') || !Digits(line, 6) || !Take(line, ',')) {
-            return false;
-        }
-    }
-    Take(line, '-');
-    return Digits(line) && line == "\r\n";
-}
-
 void CheckDocument(const std::string& document, const std::string& description, TAltitudeSource source) {
-    const std::string empty =
-        ExpectedKmlDocument(ExpectedName(description), source == asClampToGround ? "clampToGround" : "absolute", "");
-    const std::string_view marker = "<coordinates>\r\n";
-    const std::size_t headerSize = empty.find(marker) + marker.size();
-    const std::size_t footerSize = empty.size() - headerSize;
-    FuzzCheck(document.size() >= empty.size(), "the document holds header and footer");
-    FuzzCheck(document.compare(0, headerSize, empty, 0, headerSize) == 0, "the document starts with the header");
-    FuzzCheck(document.compare(document.size() - footerSize, footerSize, empty, headerSize, footerSize) == 0,
-              "the document ends with the footer");
-    std::string_view points(document);
-    points = points.substr(headerSize, document.size() - headerSize - footerSize);
-    while (!points.empty()) {
-        const std::size_t end = points.find("\r\n");
-        FuzzCheck(end != std::string_view::npos && IsCoordinateLine(points.substr(0, end + 2)),
-                  "every point is a coordinate line");
-        points.remove_prefix(end + 2);
+    const std::string problem = KmlDocumentProblem(document, ExpectedName(description),
+                                                   source == asClampToGround ? "clampToGround" : "absolute");
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
     }
+    FuzzCheck(problem.empty(), "a document is the header, coordinate lines and the footer");
 }
 
 enum TInputKind { ikFile, ikMissing, ikFolder, ikRepeat };
