@@ -52,12 +52,23 @@ bool IsForbiddenInXml(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
+// Nor the two noncharacters U+FFFE and U+FFFF (UTF-8 EF BF BE, EF BF BF),
+// which valid UTF-8 text can hold.
+bool IsForbiddenNoncharacter(std::string_view rest) {
+    return rest.size() >= 3 && rest[0] == '\xEF' && rest[1] == '\xBF' && (rest[2] == '\xBE' || rest[2] == '\xBF');
+}
+
 // The description as XML character data: the three markup characters as
-// entity references, forbidden control characters left out, all else as is.
+// entity references, forbidden characters left out, all else as is.
 std::string EscapeCharacterData(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsForbiddenNoncharacter(text.substr(i))) {
+            i += 2;
+            continue;
+        }
         switch (c) {
         case '&': escaped += "&amp;"; break;
         case '<': escaped += "&lt;"; break;

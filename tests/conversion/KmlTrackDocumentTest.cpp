@@ -87,6 +87,8 @@ TEST(KmlDocument, DescriptionIsCharacterData) {
         {"Zürich \xE2\x86\x92 Chur", "Zürich \xE2\x86\x92 Chur"},
         {std::string("a\0b\x01\x1B\x1F" "c\x7F", 8), "abc\x7F"},
         {"&amp;", "&amp;amp;"},
+        {"a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c", "abc"},  // U+FFFE and U+FFFF: not XML characters
+        {"\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF"},  // U+FFFD, U+FFFC, U+FFBF stay
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.NameLine);

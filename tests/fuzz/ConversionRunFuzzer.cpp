@@ -19,12 +19,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // The description as line 4 carries it: markup characters escaped, the
-// control characters that XML forbids left out, line feeds as CR LF.
+// characters that XML forbids (controls, U+FFFE, U+FFFF) left out, line feeds
+// as CR LF.
 std::string ExpectedName(const std::string& description) {
     std::string name;
-    for (const char c : description) {
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        const char c = description[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '&') {
+        if (description.compare(i, 3, "\xEF\xBF\xBE") == 0 || description.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+            i += 2;
+        } else if (c == '&') {
             name += "&amp;";
         } else if (c == '<') {
             name += "&lt;";
