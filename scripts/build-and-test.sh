@@ -22,4 +22,5 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 scripts/test-windows.sh
+scripts/test-xml.sh
 scripts/test-fuzz.sh

@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <functional>
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -33,12 +37,37 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
     }
 }
 
+namespace {
+
+// When ALTROVA_DOCUMENT_ARCHIVE names a folder, every XML document a test
+// reads is also kept there, once per content, for an XML parser to check.
+void ArchiveDocument(const std::string& bytes) {
+    static const char* const archive = std::getenv("ALTROVA_DOCUMENT_ARCHIVE");
+    if (!archive || bytes.rfind("<?xml", 0) != 0) {
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%016zx.kml", std::hash<std::string>{}(bytes));
+    const fs::path kept = fs::path(archive) / name;
+    if (fs::exists(kept)) {
+        return;
+    }
+    // Written aside and moved in, as tests in other processes may keep the same.
+    const fs::path aside = kept.string() + "." + std::to_string(std::random_device{}()) + ".part";
+    WriteBytes(aside, bytes);
+    fs::rename(aside, kept);
+}
+
+}  // namespace
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw std::runtime_error("cannot read test file " + path.string());
     }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>{});
+    ArchiveDocument(bytes);
+    return bytes;
 }
 
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {

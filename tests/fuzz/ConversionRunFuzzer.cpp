@@ -52,6 +52,49 @@ void CheckDocument(const std::string& document, const std::string& description, 
     FuzzCheck(problem.empty(), "a document is the header, coordinate lines and the footer");
 }
 
+// The settings carry UTF-8: a description that is not valid UTF-8 is taken
+// as Latin-1 and encoded, so every case stays within the contract.
+bool IsValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string AsUtf8(const std::string& text) {
+    if (IsValidUtf8(text)) {
+        return text;
+    }
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            encoded += c;
+        } else {
+            encoded += static_cast<char>(0xC0 | byte >> 6);
+            encoded += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return encoded;
+}
+
 enum TInputKind { ikFile, ikMissing, ikFolder, ikRepeat };
 enum TFaultKind { fkNone, fkFailCall, fkReadError, fkWriteError, fkShortReads };
 
@@ -67,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.AltitudeSource = static_cast<TAltitudeSource>(options % 4 == 3 ? options : options % 4);
     settings.ForceFeet = options & 0x10;
     settings.ZOffset = static_cast<std::int32_t>(input.Word());
-    settings.Description = input.Text(200);
+    settings.Description = AsUtf8(input.Text(200));
 
     const std::uint8_t outputKind = input.Byte() % 3;  // none, an old file, a folder
     settings.OutputFile = folder / "track.kml";

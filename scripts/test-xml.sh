@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Checks every KML document that the tests produce with a real XML parser:
+# well-formed, and valid against the OGC KML 2.2 schema. The tests of the
+# plain build run again, keeping each document they read; xmllint then checks
+# them all offline. The schema files (ogckml22.xsd and the two it imports)
+# come from Debian's python3-mapproxy package, extracted into the build
+# folder, never installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-packages.sh libxml2-utils
+
+build=build
+schemas="$build/kml-schema"
+xsd=$(find "$schemas" -name ogckml22.xsd 2>/dev/null | head -n 1 || true)
+if [ -z "$xsd" ]; then
+  echo "== Extracting the OGC KML 2.2 schema"
+  rm -rf "$schemas" && mkdir -p "$schemas"
+  (cd "$schemas" && { apt-get download python3-mapproxy 2>/dev/null || { apt-get update -q && apt-get download python3-mapproxy; }; } &&
+    dpkg-deb -x python3-mapproxy_*.deb extracted)
+  xsd=$(find "$schemas" -name ogckml22.xsd | head -n 1)
+fi
+[ -n "$xsd" ] || { echo "ogckml22.xsd not found in python3-mapproxy" >&2; exit 1; }
+
+echo "== Collecting the documents the tests produce"
+archive="$PWD/$build/kml-documents"
+rm -rf "$archive" && mkdir -p "$archive"
+ALTROVA_DOCUMENT_ARCHIVE="$archive" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" >"$build/xml-ctest.log" ||
+  { tail -n 40 "$build/xml-ctest.log"; exit 1; }
+count=$(find "$archive" -name '*.kml' | wc -l)
+echo "$count distinct documents"
+[ "$count" -ge 20 ] || { echo "too few documents collected" >&2; exit 1; }
+
+# A control: a document with an element out of place must be rejected, or the
+# checks below prove nothing.
+control="$build/kml-control.kml"
+sed '0,/<extrude>/s//<coordinates\/><extrude>/' "$(find "$archive" -name '*.kml' | head -n 1)" >"$control"
+if xmllint --noout --nonet --schema "$xsd" "$control" 2>/dev/null; then
+  echo "the schema check accepts a broken document" >&2
+  exit 1
+fi
+
+echo "== xmllint: well-formed, and valid against $(basename "$xsd")"
+find "$archive" -name '*.kml' -print0 | xargs -0 xmllint --noout --nonet --huge
+find "$archive" -name '*.kml' -print0 | xargs -0 xmllint --noout --nonet --huge --schema "$xsd" 2>"$build/xml-schema.log" ||
+  { grep -v ' validates$' "$build/xml-schema.log" | head -n 40; exit 1; }
+echo "$count documents well-formed and valid"
