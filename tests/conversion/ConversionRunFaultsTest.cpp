@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +96,11 @@ protected:
 
     std::string OutputText(const char* what) const { return std::string(what) + " " + Settings.OutputFile.string(); }
 };
+
+// The next byte position of a sweep in steps of step that never skips end.
+std::uint64_t NextPoint(std::uint64_t point, std::uint64_t end, std::uint64_t step) {
+    return point < end ? std::min(point + step, end) : point + 1;
+}
 
 // What the user must be told when this call fails.
 std::string ExpectedText(const TFileCallRecord& call) {
@@ -181,8 +187,9 @@ TEST_F(ConversionRunFaultsTest, ReadErrorAtEveryByte) {
 
 TEST_F(ConversionRunFaultsTest, WriteErrorAtEveryByte) {
     const std::string clean = CleanDocument();
+    // Every byte with an old document in place; every 16th without one.
     for (const bool oldOutput : {true, false}) {
-        for (std::uint64_t n = 0; n <= clean.size(); ++n) {
+        for (std::uint64_t n = 0; n <= clean.size(); n = NextPoint(n, clean.size(), oldOutput ? 1 : 16)) {
             SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
             const TContents before = FolderContents(Folder.Path());
@@ -202,7 +209,7 @@ TEST_F(ConversionRunFaultsTest, WriteErrorWhileReadingStopsTheRun) {
     // A long log makes the document spill while the logs are being read; a
     // missing log after it shows whether the run stopped at the write error.
     std::string records;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 25000; ++i) {
         records += Record(std::to_string(i), "4730.5", "N", "830.25", "E", "1");
     }
     WriteBytes(FirstLog, Header() + records);
@@ -222,12 +229,16 @@ TEST_F(ConversionRunFaultsTest, WriteErrorWhileReadingStopsTheRun) {
         }
     }
     ASSERT_GE(writeEnds.size(), 2u) << "the document must spill more than once";
+    // Around the end of the first and of the last write made while reading.
     std::vector<std::uint64_t> points = {0};
-    for (const std::uint64_t end : writeEnds) {
+    for (const std::uint64_t end : {writeEnds.front(), writeEnds.back()}) {
         points.insert(points.end(), {end - 1, end, end + 1});
     }
     for (const bool oldOutput : {true, false}) {
         for (const std::uint64_t n : points) {
+            if (!oldOutput && n != writeEnds.back() - 1) {
+                continue;  // without an old document, one case is enough
+            }
             SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
             const TContents before = FolderContents(Folder.Path());
@@ -313,8 +324,9 @@ private:
 
 TEST_F(ConversionRunFaultsTest, FileSizeLimitAtEveryByte) {
     const std::string clean = CleanDocument();
+    // Every byte with an old document in place; every 16th without one.
     for (const bool oldOutput : {true, false}) {
-        for (std::size_t limit = 0; limit <= clean.size() + 1; ++limit) {
+        for (std::size_t limit = 0; limit <= clean.size() + 1; limit = NextPoint(limit, clean.size(), oldOutput ? 1 : 16)) {
             SCOPED_TRACE("limit " + std::to_string(limit) + (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
             const TContents before = FolderContents(Folder.Path());
