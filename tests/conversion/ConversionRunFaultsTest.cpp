@@ -19,12 +19,12 @@
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 #ifdef __linux__
-#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #endif
