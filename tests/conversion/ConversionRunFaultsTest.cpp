@@ -7,6 +7,7 @@
 #include "ConversionRun.h"
 #include "FileFaults.h"
 #include "LogTestLines.h"
+#include "RunOutcomes.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -34,18 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using TContents = std::map<std::string, std::string>;
-
-void ExpectComplete(const TConversionOutcome& outcome) {
-    EXPECT_EQ(outcome.Text, "Conversion Complete");
-    EXPECT_EQ(outcome.Caption, "Altrova");
-    EXPECT_FALSE(outcome.Warning);
-}
-
-void ExpectFailure(const TConversionOutcome& outcome, const std::string& text) {
-    EXPECT_EQ(outcome.Text, text);
-    EXPECT_EQ(outcome.Caption, "Altrova Error");
-    EXPECT_TRUE(outcome.Warning);
-}
 
 class ConversionRunFaultsTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "ConversionRun.h"
 #include "KmlTestDocument.h"
 #include "LogTestLines.h"
+#include "RunOutcomes.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +57,6 @@ protected:
         return ExpectedKmlDocument(Settings.Description, mode, WithCrLf(coordinates));
     }
 };
-
-void ExpectComplete(const TConversionOutcome& outcome) {
-    EXPECT_EQ(outcome.Text, "Conversion Complete");
-    EXPECT_EQ(outcome.Caption, "Altrova");
-    EXPECT_FALSE(outcome.Warning);
-}
-
-void ExpectFailure(const TConversionOutcome& outcome, const std::string& text) {
-    EXPECT_EQ(outcome.Text, text);
-    EXPECT_EQ(outcome.Caption, "Altrova Error");
-    EXPECT_TRUE(outcome.Warning);
-}
 
 TEST_F(ConversionRunTest, NoInputsGiveAnEmptyTrack) {
     const TRun run = Run();

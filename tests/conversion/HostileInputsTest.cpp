@@ -7,6 +7,7 @@
 #include "KmlTestDocument.h"
 #include "LogLineFields.h"
 #include "LogTestLines.h"
+#include "RunOutcomes.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,7 @@ protected:
     // Converts the files and returns the document of a complete run.
     std::string Convert(const std::vector<fs::path>& inputs) {
         Settings.InputFiles = inputs;
-        const TConversionOutcome outcome = RunConversion(Settings);
-        EXPECT_EQ(outcome.Text, "Conversion Complete");
-        EXPECT_FALSE(outcome.Warning);
+        ExpectComplete(RunConversion(Settings));
         return ReadBytes(Settings.OutputFile);
     }
 
