@@ -273,6 +273,8 @@ TEST_F(ConversionRunFaultsTest, FolderRemovedBetweenRuns) {
     EXPECT_FALSE(fs::exists(Folder / "out"));
 }
 
+#ifndef _WIN32
+// Windows does not remove a folder while a file in it is open.
 TEST_F(ConversionRunFaultsTest, OutputFolderRemovedDuringTheRun) {
     // The final move then really fails: its folder, and the temporary file
     // in it, are gone.
@@ -289,7 +291,6 @@ TEST_F(ConversionRunFaultsTest, OutputFolderRemovedDuringTheRun) {
     EXPECT_FALSE(fs::exists(Folder / "out"));
 }
 
-#ifndef _WIN32
 // Sets a file size limit for its lifetime; writes past it fail with EFBIG.
 class TFileSizeLimit {
 public:
