@@ -3,7 +3,7 @@
 #include "ByteStreams.h"
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
-#include "LogLineScan.h"
+#include "RecordLayout.h"
 
 #include <cmath>
 #include <limits>
@@ -52,37 +52,43 @@ char HeaderUnitLetter(const TLineFields& header, TAltitudeSource source) {
     return name.empty() ? 'm' : name.back();
 }
 
-// Judges one record line (blanks removed, split) and writes its point when it
-// is usable. Unusable records are skipped without a word.
-void ConvertRecord(const TLineFields& fields, const TConversionSettings& settings, TRunState& state,
+// Judges one record line and writes its point when it is usable. Unusable
+// records are skipped without a word. Only the fields read are stripped of
+// their blanks, each giving the text that StripBlanks then SplitFields would.
+void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& settings, TRunState& state,
                    TOutputStream& output) {
-    if (fields.Count < FieldsForHemisphereTest) {
+    TRecordLayout layout;
+    ScanRecordLayout(line, layout);
+    if (layout.FieldsFound < FieldsForHemisphereTest) {
         return;
     }
-    const char latitudeLetter = fields.Field[LatitudeHemisphereField][0];
-    const char longitudeLetter = fields.Field[LongitudeHemisphereField][0];
+    const char latitudeLetter = *StrippedField(line, layout, LatitudeHemisphereField);
+    const char longitudeLetter = *StrippedField(line, layout, LongitudeHemisphereField);
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return;
     }
-    if (fields.Count < FieldsForRecord) {
+    if (layout.FieldsFound < FieldsForRecord) {
         return;
     }
 
     // Altitudes carry over from earlier records when a field is empty.
-    std::int32_t value = 0;
-    if (ReadIntegerField(fields, BarometerField, value)) {
-        state.Barometer = value;
+    if (const char* text = StrippedField(line, layout, BarometerField); *text) {
+        state.Barometer = ParseWholeNumber(text);
     }
-    if (ReadIntegerField(fields, GpsField, value)) {
-        state.Gps = value;
+    if (const char* text = StrippedField(line, layout, GpsField); *text) {
+        state.Gps = ParseWholeNumber(text);
     }
 
     // Positions do not: a record without a number here has no position.
     // NaN fails the threshold test below.
     double latitude = std::numeric_limits<double>::quiet_NaN();
     double longitude = std::numeric_limits<double>::quiet_NaN();
-    ReadRealField(fields, LatitudeField, latitude);
-    ReadRealField(fields, LongitudeField, longitude);
+    if (const char* text = StrippedField(line, layout, LatitudeField); *text) {
+        ParseRealNumber(text, latitude);
+    }
+    if (const char* text = StrippedField(line, layout, LongitudeField); *text) {
+        ParseRealNumber(text, longitude);
+    }
     latitude = DegMinToDegrees(latitude);
     longitude = DegMinToDegrees(longitude);
     if (!(latitude > MinimumDegrees) || !(longitude > MinimumDegrees)) {
@@ -150,9 +156,8 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             SplitFields(line, fields);
             state.HeaderUnitLetter = HeaderUnitLetter(fields, settings.AltitudeSource);
         }
-        while (const std::size_t length = ReadLogLineCounted(input, line)) {
-            StripBlanksAndSplitFields(line, length, fields);
-            ConvertRecord(fields, settings, state, output);
+        while (ReadLogLine(input, line)) {
+            ConvertRecord(line, settings, state, output);
             if (output.Failed()) {
                 return Failure("Unable to write", settings.OutputFile);
             }

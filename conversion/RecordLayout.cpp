@@ -1,0 +1,137 @@
+#include "RecordLayout.h"
+
+#include "ByteWords.h"
+
+#include <bit>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ALTROVA_RECORD_LAYOUT_SSE2 1
+#endif
+
+namespace {
+
+constexpr std::size_t ChunkSize = 16;
+
+// Bit i set: byte i of a 16-byte chunk is a comma, a NUL, a space or tab.
+struct TChunkMasks {
+    std::uint32_t Commas;
+    std::uint32_t Nuls;
+    std::uint32_t Blanks;
+};
+
+// One bit per marked byte of a ByteWords mask, byte i to bit i. Each marker,
+// shifted down to bit 8i, is multiplied by sum over j of 2^(7j + 7); the term
+// with i + j = 7 lands on bit 56 + i. No two terms share a bit (8i + 7j =
+// 8i' + 7j' needs i - i' to be a multiple of 7 and j - j' of 8), so nothing
+// carries, and bits 56 to 63 hold exactly the eight markers.
+std::uint32_t MarkedBits(ByteWords::TWord mask) {
+    return static_cast<std::uint32_t>(((mask >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+TChunkMasks PortableChunkMasks(const char* chunk) {
+    using namespace ByteWords;
+    const TWord low = Load(chunk);
+    const TWord high = Load(chunk + 8);
+    auto both = [&](auto marks) { return MarkedBits(marks(low)) | MarkedBits(marks(high)) << 8; };
+    return {both([](TWord w) { return BytesEqualTo(w, ','); }),
+            both([](TWord w) { return ZeroBytes(w); }),
+            both([](TWord w) { return BytesEqualTo(w, ' ') | BytesEqualTo(w, '\t'); })};
+}
+
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+TChunkMasks Sse2ChunkMasks(const char* chunk) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(blanks))};
+}
+#endif
+
+// Bits begin..end-1 of a 256-bit map, as 64-bit words.
+std::uint64_t BitsOfWord(std::size_t word, std::size_t begin, std::size_t end) {
+    const std::size_t low = word * 64;
+    const std::size_t from = begin > low ? begin - low : 0;
+    const std::size_t to = end < low + 64 ? end - low : 64;
+    if (from >= to) {
+        return 0;
+    }
+    const std::uint64_t upTo = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+    return upTo & ~((std::uint64_t{1} << from) - 1);
+}
+
+bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
+    for (std::size_t word = begin / 64; word * 64 < end; ++word) {
+        const std::uint64_t range = BitsOfWord(word, begin, end);
+        if ((layout.Blanks[word] & range) != range) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Walks the line a chunk at a time up to its 17th comma or the NUL that ends
+// its text. The line buffer holds a NUL at index 255 at the latest, so the
+// last chunk read (bytes 240 to 255) never leaves the buffer.
+//
+// The count follows from the commas of the stripped text, which are those of
+// the line: each comma closes a field, and the text after the last comma is
+// one more field unless it is all blanks (SplitFields opens no field at the
+// very end of the text, and an all-blank line strips to nothing).
+template <TChunkMasks (*ChunkMasks)(const char*)>
+void ScanWith(const char* line, TRecordLayout& layout) {
+    layout = TRecordLayout{};
+    std::size_t fields = 0;
+    for (std::size_t at = 0; at + ChunkSize <= LineBufferSize; at += ChunkSize) {
+        TChunkMasks masks = ChunkMasks(line + at);
+        if (masks.Nuls != 0) {
+            const std::uint32_t beforeEnd = (masks.Nuls & (0U - masks.Nuls)) - 1;
+            masks.Commas &= beforeEnd;
+            masks.Blanks &= beforeEnd;
+        }
+        layout.Blanks[at / 64] |= std::uint64_t{masks.Blanks} << (at % 64);
+        for (; masks.Commas != 0; masks.Commas &= masks.Commas - 1) {
+            layout.End[fields++] = static_cast<std::uint16_t>(at + static_cast<std::size_t>(std::countr_zero(masks.Commas)));
+            if (fields == LayoutFields) {
+                layout.FieldsFound = fields;
+                return;
+            }
+        }
+        if (masks.Nuls != 0) {
+            const std::size_t textEnd = at + static_cast<std::size_t>(std::countr_zero(masks.Nuls));
+            layout.End[fields] = static_cast<std::uint16_t>(textEnd);
+            layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
+            return;
+        }
+    }
+    // Not reached for a buffer that holds a NUL: the caller's contract.
+    layout.FieldsFound = 0;
+}
+
+}  // namespace
+
+void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+    ScanWith<PortableChunkMasks>(line, layout);
+}
+
+void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+    ScanWith<Sse2ChunkMasks>(line, layout);
+#else
+    ScanWith<PortableChunkMasks>(line, layout);
+#endif
+}
+
+char* StripFieldInPlace(char* line, std::size_t begin, std::size_t end) {
+    char* const text = line + begin;
+    char* out = text;
+    for (const char* in = text; in != line + end; ++in) {
+        if (*in != ' ' && *in != '\t') {
+            *out++ = *in;
+        }
+    }
+    *out = '\0';
+    return text;
+}

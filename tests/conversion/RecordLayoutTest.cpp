@@ -1,0 +1,114 @@
+#include "LogLineFields.h"
+#include "RecordLayout.h"
+#include "TrackLogGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TScan = void (*)(const char (&)[LineBufferSize], TRecordLayout&);
+
+struct TScanner {
+    const char* Name;
+    TScan Scan;
+};
+
+// The processor's scanner (SSE2 on x86-64) and the portable one.
+const TScanner Scanners[] = {
+    {"default", ScanRecordLayout},
+    {"portable", ScanRecordLayoutPortable},
+};
+
+// Lines of the characters that matter, with comma densities from none to
+// mostly commas, long runs of blanks and fields of 64 bytes and more.
+std::vector<std::string> TestLines() {
+    std::vector<std::string> lines;
+    TTrackLogGenerator generator(31, false);
+    for (int i = 0; i < 2000; ++i) {
+        std::string line;
+        generator.AppendLine(line);
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        lines.push_back(line.substr(0, LineBufferSize - 1));
+    }
+    std::mt19937 random(2718);
+    const char others[] = {' ', ' ', '\t', 'a', '7', '\n', 'N', '\0'};
+    for (int i = 0; i < 40000; ++i) {
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(0, LineBufferSize - 1)(random);
+        const int commaPercent = std::uniform_int_distribution<int>(0, 4)(random) * 12;
+        const int otherCount = i % 3 == 0 ? 8 : 7;  // NUL in a third of the lines
+        std::string line(length, 'x');
+        for (char& c : line) {
+            c = std::uniform_int_distribution<int>(0, 99)(random) < commaPercent
+                    ? ','
+                    : others[std::uniform_int_distribution<int>(0, otherCount - 1)(random)];
+        }
+        lines.push_back(line);
+    }
+    lines.insert(lines.end(), {"", " ", "\t", ",", "a,", " , ,", " ,\t", std::string(25, ','), std::string(16, ','),
+                               std::string(17, ','), std::string(255, ' '), std::string(255, ','),
+                               std::string(100, ' ') + "a" + std::string(100, '\t') + ",b",
+                               std::string(16, ',') + std::string(70, ' ') + "1 2" + std::string(70, ' ')});
+    return lines;
+}
+
+// Copies the line into a buffer whose bytes after its NUL are commas and
+// blanks, which the scan must not take for part of the text.
+void Load(const std::string& text, char (&line)[LineBufferSize], std::mt19937& random) {
+    for (char& c : line) {
+        c = "x, \t"[random() % 4];
+    }
+    std::memcpy(line, text.data(), text.size());
+    line[text.size()] = '\0';
+}
+
+TEST(ScanRecordLayout, GivesTheFieldsOfStripBlanksThenSplitFields) {
+    std::mt19937 random(1618);
+    for (const TScanner& scanner : Scanners) {
+        SCOPED_TRACE(scanner.Name);
+        for (const std::string& text : TestLines()) {
+            char reference[LineBufferSize];
+            Load(text, reference, random);
+            TLineFields expected;
+            StripBlanks(reference);
+            const std::size_t count = SplitFields(reference, expected);
+
+            char line[LineBufferSize];
+            Load(text, line, random);
+            TRecordLayout layout;
+            scanner.Scan(line, layout);
+            ASSERT_EQ(layout.FieldsFound, std::min(count, LayoutFields)) << text;
+
+            // Fields in a random order: stripping one leaves the others intact.
+            std::vector<std::size_t> order(layout.FieldsFound);
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::shuffle(order.begin(), order.end(), random);
+            for (const std::size_t field : order) {
+                ASSERT_STREQ(StrippedField(line, layout, field), expected.Field[field]) << text << " field " << field;
+            }
+        }
+    }
+}
+
+TEST(ScanRecordLayout, BothScannersGiveTheSameLayout) {
+    std::mt19937 random(3141);
+    for (const std::string& text : TestLines()) {
+        char line[LineBufferSize];
+        Load(text, line, random);
+        TRecordLayout plain;
+        TRecordLayout wide;
+        ScanRecordLayoutPortable(line, plain);
+        ScanRecordLayout(line, wide);
+        ASSERT_EQ(wide.FieldsFound, plain.FieldsFound) << text;
+        ASSERT_TRUE(std::equal(std::begin(wide.End), std::end(wide.End), std::begin(plain.End))) << text;
+        ASSERT_TRUE(std::equal(std::begin(wide.Blanks), std::end(wide.Blanks), std::begin(plain.Blanks))) << text;
+    }
+}
+
+}  // namespace
