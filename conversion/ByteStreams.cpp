@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t InputBlockSize = 256 * 1024;
@@ -13,22 +17,34 @@ constexpr std::size_t OutputBufferSize = 256 * 1024;
 constexpr char CtrlZ = 0x1A;
 
 // Removes every carriage return from begin..end, starting at the first one,
-// and returns the new end. Eight bytes at a time: each word is stored back at
-// the write position without its carriage returns; the write position never
-// passes the read position, so only bytes already read are overwritten.
+// and returns the new end. Sixteen bytes at a time: a chunk without a carriage
+// return is copied whole (most are: a line has one at its end); one with any
+// is stored back as two 8-byte words without their carriage returns. The write
+// position never passes the read position, so only bytes already read are
+// overwritten.
 char* RemoveCarriageReturns(char* firstReturn, char* end) {
     using namespace ByteWords;
     char* out = firstReturn;
     const char* in = firstReturn;
-    for (; end - in >= 8; in += 8) {
-        TWord word = Load(in);
-        unsigned kept = 8;
-        if (const TWord returns = BytesEqualTo(word, '\r')) {
-            word = WithoutMarkedBytes(word, returns);
-            kept -= MarkedCount(returns);
+    for (; end - in >= 16; in += 16) {
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
+            out += 16;
+            continue;
         }
-        Store(out, word);
-        out += kept;
+#endif
+        for (int half = 0; half < 2; ++half) {
+            TWord word = Load(in + 8 * half);
+            unsigned kept = 8;
+            if (const TWord returns = BytesEqualTo(word, '\r')) {
+                word = WithoutMarkedBytes(word, returns);
+                kept -= MarkedCount(returns);
+            }
+            Store(out, word);
+            out += kept;
+        }
     }
     for (; in != end; ++in) {
         if (*in != '\r') {
