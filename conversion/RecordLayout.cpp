@@ -2,7 +2,9 @@
 
 #include "ByteWords.h"
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -82,7 +84,7 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
 // very end of the text, and an all-blank line strips to nothing).
 template <TChunkMasks (*ChunkMasks)(const char*)>
 void ScanWith(const char* line, TRecordLayout& layout) {
-    layout = TRecordLayout{};
+    std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
     std::size_t fields = 0;
     for (std::size_t at = 0; at + ChunkSize <= LineBufferSize; at += ChunkSize) {
         TChunkMasks masks = ChunkMasks(line + at);
@@ -92,12 +94,21 @@ void ScanWith(const char* line, TRecordLayout& layout) {
             masks.Blanks &= beforeEnd;
         }
         layout.Blanks[at / 64] |= std::uint64_t{masks.Blanks} << (at % 64);
-        for (; masks.Commas != 0; masks.Commas &= masks.Commas - 1) {
-            layout.End[fields++] = static_cast<std::uint16_t>(at + static_cast<std::size_t>(std::countr_zero(masks.Commas)));
-            if (fields == LayoutFields) {
-                layout.FieldsFound = fields;
-                return;
+        // The commas' places, four at a time without asking how many there are
+        // (a chunk mostly holds up to four): a store past the last comma lands
+        // on the entry that the next comma or the text's end overwrites. Before
+        // the chunk fields <= 16, so no entry beyond 16 + 15 is written.
+        std::uint32_t commas = masks.Commas;
+        do {
+            for (int i = 0; i < 4; ++i) {
+                layout.End[fields] = static_cast<std::uint16_t>(at + static_cast<std::size_t>(std::countr_zero(commas)));
+                fields += commas != 0 ? 1 : 0;
+                commas &= commas - 1;
             }
+        } while (commas != 0);
+        if (fields >= LayoutFields) {
+            layout.FieldsFound = LayoutFields;
+            return;
         }
         if (masks.Nuls != 0) {
             const std::size_t textEnd = at + static_cast<std::size_t>(std::countr_zero(masks.Nuls));

@@ -16,15 +16,19 @@
 // Fields whose places the layout keeps: numbers 0 to 16.
 inline constexpr std::size_t LayoutFields = 17;
 
+// Filled by a scan; nothing is initialised before (the record loop makes
+// one per line).
 struct TRecordLayout {
     // The count SplitFields would give after StripBlanks, capped at LayoutFields.
-    std::size_t FieldsFound = 0;
+    std::size_t FieldsFound;
     // Field i (i < FieldsFound) is the text from FieldBegin(i) up to End[i]
     // (its comma, or the NUL that ends the line's text) with its blanks removed.
-    std::uint16_t End[LayoutFields] = {};
+    // Entries from FieldsFound on are scratch: the scan stores up to 16 commas
+    // of a chunk before it counts them.
+    std::uint16_t End[LayoutFields + 15];
     // Bit i of word i / 64: byte i is a space or tab within the line's text.
     // The last word stays zero, so a window of 64 bits may start anywhere.
-    std::uint64_t Blanks[LineBufferSize / 64 + 1] = {};
+    std::uint64_t Blanks[LineBufferSize / 64 + 1];
 
     std::size_t FieldBegin(std::size_t field) const { return field == 0 ? 0 : End[field - 1] + 1; }
 };
@@ -40,30 +44,30 @@ void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout&
 char* StripFieldInPlace(char* line, std::size_t begin, std::size_t end);
 
 // Field `field` (below FieldsFound) as a NUL-terminated text without blanks:
-// its leading blanks are skipped, other blanks are closed up in place, and NUL
-// is written at its end (over its comma). The other fields stay intact.
+// leading and trailing blanks are cut off, blanks between other characters
+// are closed up in place, and NUL is written at its end (over its comma, or
+// over its last trailing blank). The other fields stay intact.
 inline char* StrippedField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
-    std::size_t begin = layout.FieldBegin(field);
+    const std::size_t begin = layout.FieldBegin(field);
     const std::size_t end = layout.End[field];
     const std::size_t length = end - begin;
     if (length >= 64) {
         return StripFieldInPlace(line, begin, end);
     }
-    // The blank bits of the field's bytes, byte begin at bit 0.
+    // The blank bits of the field's bytes, byte begin at bit 0; the second
+    // shift, done in two steps, brings in nothing when begin is a multiple of 64.
     const std::size_t word = begin / 64;
     const unsigned shift = static_cast<unsigned>(begin % 64);
-    std::uint64_t blanks = layout.Blanks[word] >> shift;
-    if (shift != 0) {
-        blanks |= layout.Blanks[word + 1] << (64 - shift);
+    const std::uint64_t blanks = ((layout.Blanks[word] >> shift) | ((layout.Blanks[word + 1] << 1) << (63 - shift))) &
+                                 ((std::uint64_t{1} << length) - 1);
+    const auto leading = static_cast<std::size_t>(std::countr_one(blanks));  // at most length
+    const std::uint64_t rest = blanks >> leading;
+    const std::size_t restLength = length - leading;
+    // The blanks that end the rest, counted from its top bit (none when empty).
+    const auto trailing = static_cast<std::size_t>(std::countl_one((rest << 1) << (63 - restLength)));
+    if ((rest & ((std::uint64_t{1} << (restLength - trailing)) - 1)) != 0) {
+        return StripFieldInPlace(line, begin + leading, end - trailing);
     }
-    blanks &= (std::uint64_t{1} << length) - 1;
-    if (blanks != 0) {
-        const auto leading = static_cast<std::size_t>(std::countr_one(blanks));  // at most length
-        if ((blanks >> leading) != 0) {
-            return StripFieldInPlace(line, begin + leading, end);
-        }
-        begin += leading;
-    }
-    line[end] = '\0';
-    return line + begin;
+    line[end - trailing] = '\0';
+    return line + begin + leading;
 }

@@ -106,7 +106,7 @@ TEST(ScanRecordLayout, BothScannersGiveTheSameLayout) {
         ScanRecordLayoutPortable(line, plain);
         ScanRecordLayout(line, wide);
         ASSERT_EQ(wide.FieldsFound, plain.FieldsFound) << text;
-        ASSERT_TRUE(std::equal(std::begin(wide.End), std::end(wide.End), std::begin(plain.End))) << text;
+        ASSERT_TRUE(std::equal(wide.End, wide.End + wide.FieldsFound, plain.End)) << text;
         ASSERT_TRUE(std::equal(std::begin(wide.Blanks), std::end(wide.Blanks), std::begin(plain.Blanks))) << text;
     }
 }
