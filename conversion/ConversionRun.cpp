@@ -4,6 +4,7 @@
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
 #include "RecordLayout.h"
+#include "RecordNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -73,10 +74,10 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
 
     // Altitudes carry over from earlier records when a field is empty.
     if (const char* text = StrippedField(line, layout, BarometerField); *text) {
-        state.Barometer = ParseWholeNumber(text);
+        state.Barometer = ParseWholeInLine(line, text);
     }
     if (const char* text = StrippedField(line, layout, GpsField); *text) {
-        state.Gps = ParseWholeNumber(text);
+        state.Gps = ParseWholeInLine(line, text);
     }
 
     // Positions do not: a record without a number here has no position.
@@ -84,10 +85,10 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     double latitude = std::numeric_limits<double>::quiet_NaN();
     double longitude = std::numeric_limits<double>::quiet_NaN();
     if (const char* text = StrippedField(line, layout, LatitudeField); *text) {
-        ParseRealNumber(text, latitude);
+        ParseRealInLine(line, text, latitude);
     }
     if (const char* text = StrippedField(line, layout, LongitudeField); *text) {
-        ParseRealNumber(text, longitude);
+        ParseRealInLine(line, text, longitude);
     }
     latitude = DegMinToDegrees(latitude);
     longitude = DegMinToDegrees(longitude);

@@ -1,0 +1,73 @@
+#include "LogLineFields.h"
+#include "RecordNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Texts of the usual shapes and their near misses: digit runs of 0 to 9 on
+// either side of a point, signs, exponents, blanks, line feeds and NULs.
+std::vector<std::string> TestTexts() {
+    std::vector<std::string> texts = {"",         "0",          "5.",        ".5",         "-",
+                                      "+7",       "-0",         "1234567",   "12345678",   "1234567.1234567",
+                                      "1234567.12345678",       "12345678.1", "0520.7297", "11341.26307",
+                                      "00000.0000", "4730.5e",  "1e5",       "12.5\n",     "7654\n",
+                                      "--5",      "9999999",    "-9999999",  "0.0000001",  "1.2.3"};
+    std::mt19937 random(5772);
+    const char alphabet[] = "0123456789012345678901234567890123456789..-+e \n";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, 20)(random), '0');
+        for (char& c : text) {
+            c = alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 2)(random)];
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Each text placed at random places of a line buffer, the last ones near its
+// end, with digits after its NUL that must not be taken for part of it.
+TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
+    std::mt19937 random(1414);
+    for (const std::string& text : TestTexts()) {
+        char line[LineBufferSize];
+        std::memset(line, '7', sizeof line);
+        const std::size_t latest = LineBufferSize - 1 - text.size();
+        const std::size_t at = random() % 4 == 0 ? latest - random() % 18 % (latest + 1)
+                                                 : std::uniform_int_distribution<std::size_t>(0, latest)(random);
+        std::memcpy(line + at, text.data(), text.size());
+        line[at + text.size()] = '\0';
+        const char* field = line + at;
+
+        ASSERT_EQ(ParseWholeInLine(line, field), ParseWholeNumber(field)) << text;
+
+        double expected = -333.0;
+        double actual = -333.0;
+        const bool expectedStored = ParseRealNumber(field, expected);
+        ASSERT_EQ(ParseRealInLine(line, field, actual), expectedStored) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
+}
+
+TEST(RecordNumbers, CountLeadingDigits) {
+    struct TCase {
+        const char* Bytes;  // eight bytes
+        unsigned Digits;
+    };
+    const std::vector<TCase> cases = {
+        {"12345678", 8}, {"1234567/", 7}, {"123:5678", 3}, {"/2345678", 0},
+        {"0\xFA" "345678", 1}, {"9\xFF\xFF" "45678", 1}, {"00000000", 8}, {"\x00" "2345678", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        EXPECT_EQ(RecordNumbers::LeadingDigits(ByteWords::Load(c.Bytes)), c.Digits);
+    }
+}
+
+}  // namespace
