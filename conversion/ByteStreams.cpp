@@ -171,6 +171,17 @@ void TOutputStream::Write(std::string_view text) {
     }
 }
 
+char* TOutputStream::Reserve(std::size_t count) {
+    if (WriteError || Replacement.File == PlatformFiles::InvalidFile) {
+        WriteError = true;
+        return nullptr;
+    }
+    if (OutputBufferSize - Used < count && !FlushBuffer()) {
+        return nullptr;
+    }
+    return Buffer.get() + Used;
+}
+
 bool TOutputStream::Commit() {
     if (Replacement.File == PlatformFiles::InvalidFile) {
         return false;

@@ -68,6 +68,12 @@ public:
     void Write(std::string_view text);
     bool Failed() const { return WriteError; }
 
+    // Room for up to count (at most 4096) bytes straight in the buffer, for
+    // text formatted in place; nullptr after a failed write. The bytes are
+    // taken as they are, with no line feed rule, by Wrote(used), used <= count.
+    char* Reserve(std::size_t count);
+    void Wrote(std::size_t used) { Used += used; }
+
     // Flushes, forces the data to disk and moves the temporary file over the
     // target. False on any failure; the target is then left as it was.
     bool Commit();

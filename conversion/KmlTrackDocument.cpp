@@ -104,9 +104,17 @@ std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::i
     return static_cast<std::size_t>(p - dest);
 }
 
+// Formatted straight into the stream's buffer: the line's only line feed is
+// its last byte, so it becomes CR LF here without a search.
 void WriteKmlPoint(TOutputStream& stream, double longitude, double latitude, std::int32_t altitude) {
-    char line[MaxKmlPointLength];
-    stream.Write(std::string_view(line, FormatKmlPoint(line, longitude, latitude, altitude)));
+    char* const line = stream.Reserve(MaxKmlPointLength + 1);
+    if (!line) {
+        return;
+    }
+    const std::size_t length = FormatKmlPoint(line, longitude, latitude, altitude);
+    line[length - 1] = '\r';
+    line[length] = '\n';
+    stream.Wrote(length + 1);
 }
 
 void WriteKmlFooter(TOutputStream& stream) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -109,6 +110,31 @@ TEST(TOutputStream, WritesLineFeedsAsCrLfAcrossBufferBoundaries) {
     ASSERT_TRUE(stream.Commit());
     EXPECT_EQ(ReadBytes(folder / "out.kml"), WithCrLf(text));
     EXPECT_EQ(folder.CountEntries(), 1u);
+}
+
+// Text formatted in reserved room goes out as it is (no line feed rule),
+// in order with written text, across buffer boundaries.
+TEST(TOutputStream, ReservedRoomKeepsItsBytesAndOrder) {
+    TTempFolder folder;
+    TOutputStream stream;
+    EXPECT_EQ(stream.Reserve(10), nullptr);  // not open
+    ASSERT_TRUE(stream.Open(folder / "out.kml"));
+    std::string expected;
+    for (int i = 0; expected.size() < 1024 * 1024; ++i) {
+        const std::string piece = std::to_string(i) + std::string(static_cast<std::size_t>(i % 61), 'y') + "\n";
+        if (i % 3 == 0) {
+            stream.Write(piece);
+            expected += WithCrLf(piece);
+        } else {
+            char* room = stream.Reserve(piece.size() + 50);
+            ASSERT_NE(room, nullptr);
+            std::memcpy(room, piece.data(), piece.size());
+            stream.Wrote(piece.size());
+            expected += piece;
+        }
+    }
+    ASSERT_TRUE(stream.Commit());
+    EXPECT_EQ(ReadBytes(folder / "out.kml"), expected);
 }
 
 TEST(TOutputStream, TargetChangesOnlyOnCommit) {
