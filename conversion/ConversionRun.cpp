@@ -63,8 +63,8 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return;
     }
-    const char latitudeLetter = *StrippedField(line, layout, LatitudeHemisphereField);
-    const char longitudeLetter = *StrippedField(line, layout, LongitudeHemisphereField);
+    const char latitudeLetter = StrippedField(line, layout, LatitudeHemisphereField).First();
+    const char longitudeLetter = StrippedField(line, layout, LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return;
     }
@@ -73,10 +73,10 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     }
 
     // Altitudes carry over from earlier records when a field is empty.
-    if (const char* text = StrippedField(line, layout, BarometerField); *text) {
+    if (const TFieldText text = StrippedField(line, layout, BarometerField); !text.Empty()) {
         state.Barometer = ParseWholeInLine(line, text);
     }
-    if (const char* text = StrippedField(line, layout, GpsField); *text) {
+    if (const TFieldText text = StrippedField(line, layout, GpsField); !text.Empty()) {
         state.Gps = ParseWholeInLine(line, text);
     }
 
@@ -84,10 +84,10 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     // NaN fails the threshold test below.
     double latitude = std::numeric_limits<double>::quiet_NaN();
     double longitude = std::numeric_limits<double>::quiet_NaN();
-    if (const char* text = StrippedField(line, layout, LatitudeField); *text) {
+    if (const TFieldText text = StrippedField(line, layout, LatitudeField); !text.Empty()) {
         ParseRealInLine(line, text, latitude);
     }
-    if (const char* text = StrippedField(line, layout, LongitudeField); *text) {
+    if (const TFieldText text = StrippedField(line, layout, LongitudeField); !text.Empty()) {
         ParseRealInLine(line, text, longitude);
     }
     latitude = DegMinToDegrees(latitude);

@@ -74,9 +74,10 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
     return true;
 }
 
-// Walks the line a chunk at a time up to its 17th comma or the NUL that ends
-// its text. The line buffer holds a NUL at index 255 at the latest, so the
-// last chunk read (bytes 240 to 255) never leaves the buffer.
+// Maps the line's commas and blanks a chunk at a time up to the NUL that
+// ends its text, then walks the comma map up to the 17th comma. The line
+// buffer holds a NUL at index 255 at the latest, so the last chunk read
+// (bytes 240 to 255) never leaves the buffer.
 //
 // The count follows from the commas of the stripped text, which are those of
 // the line: each comma closes a field, and the text after the last comma is
@@ -84,41 +85,39 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
 // very end of the text, and an all-blank line strips to nothing).
 template <TChunkMasks (*ChunkMasks)(const char*)>
 void ScanWith(const char* line, TRecordLayout& layout) {
+    std::uint64_t commaMap[LineBufferSize / 64] = {};
     std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
-    std::size_t fields = 0;
+    std::size_t textEnd = LineBufferSize;
     for (std::size_t at = 0; at + ChunkSize <= LineBufferSize; at += ChunkSize) {
         TChunkMasks masks = ChunkMasks(line + at);
         if (masks.Nuls != 0) {
             const std::uint32_t beforeEnd = (masks.Nuls & (0U - masks.Nuls)) - 1;
             masks.Commas &= beforeEnd;
             masks.Blanks &= beforeEnd;
+            textEnd = at + static_cast<std::size_t>(std::countr_zero(masks.Nuls));
         }
+        commaMap[at / 64] |= std::uint64_t{masks.Commas} << (at % 64);
         layout.Blanks[at / 64] |= std::uint64_t{masks.Blanks} << (at % 64);
-        // The commas' places, four at a time without asking how many there are
-        // (a chunk mostly holds up to four): a store past the last comma lands
-        // on the entry that the next comma or the text's end overwrites. Before
-        // the chunk fields <= 16, so no entry beyond 16 + 15 is written.
-        std::uint32_t commas = masks.Commas;
-        do {
-            for (int i = 0; i < 4; ++i) {
-                layout.End[fields] = static_cast<std::uint16_t>(at + static_cast<std::size_t>(std::countr_zero(commas)));
-                fields += commas != 0 ? 1 : 0;
-                commas &= commas - 1;
-            }
-        } while (commas != 0);
-        if (fields >= LayoutFields) {
-            layout.FieldsFound = LayoutFields;
-            return;
-        }
         if (masks.Nuls != 0) {
-            const std::size_t textEnd = at + static_cast<std::size_t>(std::countr_zero(masks.Nuls));
-            layout.End[fields] = static_cast<std::uint16_t>(textEnd);
-            layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
-            return;
+            break;
         }
     }
-    // Not reached for a buffer that holds a NUL: the caller's contract.
-    layout.FieldsFound = 0;
+    if (textEnd == LineBufferSize) {
+        layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
+        return;
+    }
+    std::size_t fields = 0;
+    for (std::size_t word = 0; word * 64 < textEnd; ++word) {
+        for (std::uint64_t commas = commaMap[word]; commas != 0; commas &= commas - 1) {
+            layout.End[fields++] = static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(commas)));
+            if (fields == LayoutFields) {
+                layout.FieldsFound = fields;
+                return;
+            }
+        }
+    }
+    layout.End[fields] = static_cast<std::uint16_t>(textEnd);
+    layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
 }
 
 }  // namespace
@@ -135,7 +134,7 @@ void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout)
 #endif
 }
 
-char* StripFieldInPlace(char* line, std::size_t begin, std::size_t end) {
+TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end) {
     char* const text = line + begin;
     char* out = text;
     for (const char* in = text; in != line + end; ++in) {
@@ -143,6 +142,5 @@ char* StripFieldInPlace(char* line, std::size_t begin, std::size_t end) {
             *out++ = *in;
         }
     }
-    *out = '\0';
-    return text;
+    return {text, out};
 }

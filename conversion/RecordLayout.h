@@ -23,9 +23,7 @@ struct TRecordLayout {
     std::size_t FieldsFound;
     // Field i (i < FieldsFound) is the text from FieldBegin(i) up to End[i]
     // (its comma, or the NUL that ends the line's text) with its blanks removed.
-    // Entries from FieldsFound on are scratch: the scan stores up to 16 commas
-    // of a chunk before it counts them.
-    std::uint16_t End[LayoutFields + 15];
+    std::uint16_t End[LayoutFields];
     // Bit i of word i / 64: byte i is a space or tab within the line's text.
     // The last word stays zero, so a window of 64 bits may start anywhere.
     std::uint64_t Blanks[LineBufferSize / 64 + 1];
@@ -39,15 +37,31 @@ void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout)
 // The same with the portable 8-byte words, whatever the processor.
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout);
 
-// The general case of StrippedField: closes up the blanks of line[begin, end)
-// in place and writes NUL after the text kept. Returns the text.
-char* StripFieldInPlace(char* line, std::size_t begin, std::size_t end);
+// A field's text without blanks: the bytes from Begin up to End, in the line
+// buffer. No NUL is written after it: a NUL stored there and read back at
+// once within a wider load stalls the processor. Terminated() adds one.
+struct TFieldText {
+    char* Begin;
+    char* End;
 
-// Field `field` (below FieldsFound) as a NUL-terminated text without blanks:
-// leading and trailing blanks are cut off, blanks between other characters
-// are closed up in place, and NUL is written at its end (over its comma, or
-// over its last trailing blank). The other fields stay intact.
-inline char* StrippedField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
+    bool Empty() const { return Begin == End; }
+    char First() const { return Empty() ? '\0' : *Begin; }
+    // Writes NUL at End (over the field's comma, its first trailing blank, or
+    // a byte it no longer needs) and returns the text.
+    const char* Terminated() const {
+        *End = '\0';
+        return Begin;
+    }
+};
+
+// The general case of StrippedField: closes up the blanks of line[begin, end)
+// in place.
+TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end);
+
+// Field `field` (below FieldsFound) without blanks: leading and trailing
+// blanks are cut off, and blanks between other characters are closed up in
+// place. The other fields stay intact.
+inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
     const std::size_t begin = layout.FieldBegin(field);
     const std::size_t end = layout.End[field];
     const std::size_t length = end - begin;
@@ -68,6 +82,5 @@ inline char* StrippedField(char (&line)[LineBufferSize], const TRecordLayout& la
     if ((rest & ((std::uint64_t{1} << (restLength - trailing)) - 1)) != 0) {
         return StripFieldInPlace(line, begin + leading, end - trailing);
     }
-    line[end - trailing] = '\0';
-    return line + begin + leading;
+    return {line + begin + leading, line + end - trailing};
 }

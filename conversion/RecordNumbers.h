@@ -7,6 +7,7 @@
 
 #include "ByteWords.h"
 #include "LogLineFields.h"
+#include "RecordLayout.h"
 
 #include <bit>
 #include <cstddef>
@@ -46,29 +47,32 @@ inline constexpr std::size_t WideReadReach = 17;
 
 }  // namespace RecordNumbers
 
-inline std::int32_t ParseWholeInLine(const char (&line)[LineBufferSize], const char* text) {
+// Both readers take a non-empty field text; they may write NUL at its end.
+inline std::int32_t ParseWholeInLine(const char (&line)[LineBufferSize], const TFieldText& field) {
     using namespace RecordNumbers;
+    const char* const text = field.Begin;
     if (text + WideReadReach <= line + LineBufferSize) {
         const bool negative = *text == '-';
         const char* digits = text + (*text == '-' || *text == '+' ? 1 : 0);
         const ByteWords::TWord word = ByteWords::Load(digits);
         const unsigned count = LeadingDigits(word);
-        if (count != 0 && count < 8 && digits[count] == '\0') {
+        if (count != 0 && count < 8 && digits + count == field.End) {
             const std::uint32_t magnitude = DigitsValue(word, count);  // below 10^7
             return negative ? -static_cast<std::int32_t>(magnitude) : static_cast<std::int32_t>(magnitude);
         }
     }
-    return ParseWholeNumber(text);
+    return ParseWholeNumber(field.Terminated());
 }
 
 // The plain decimal's digits, with leading zeros, form a whole number below
 // 10^14 < 2^53 and it has at most 7 decimals: both are exact doubles, and one
 // correctly rounded division gives the correctly rounded value, as the general
 // reader computes it for such a text.
-inline bool ParseRealInLine(const char (&line)[LineBufferSize], const char* text, double& value) {
+inline bool ParseRealInLine(const char (&line)[LineBufferSize], const TFieldText& field, double& value) {
     using namespace RecordNumbers;
     static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     static constexpr std::uint64_t WholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    const char* const text = field.Begin;
     if (text + WideReadReach <= line + LineBufferSize) {
         const ByteWords::TWord wholeWord = ByteWords::Load(text);
         const unsigned wholeCount = LeadingDigits(wholeWord);
@@ -76,13 +80,13 @@ inline bool ParseRealInLine(const char (&line)[LineBufferSize], const char* text
             const char* after = text + wholeCount;
             unsigned decimals = 0;
             std::uint32_t fraction = 0;
-            if (*after == '.') {
+            if (after != field.End && *after == '.') {
                 const ByteWords::TWord fractionWord = ByteWords::Load(after + 1);
                 decimals = LeadingDigits(fractionWord);
                 fraction = DigitsValue(fractionWord, decimals & 7);
                 after += 1 + decimals;
             }
-            if (decimals < 8 && *after == '\0') {
+            if (decimals < 8 && after == field.End) {
                 const std::uint64_t significand =
                     std::uint64_t{DigitsValue(wholeWord, wholeCount)} * WholePowersOfTen[decimals] +
                     fraction;
@@ -91,5 +95,5 @@ inline bool ParseRealInLine(const char (&line)[LineBufferSize], const char* text
             }
         }
     }
-    return ParseRealNumber(text, value);
+    return ParseRealNumber(field.Terminated(), value);
 }

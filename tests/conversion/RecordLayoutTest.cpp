@@ -90,7 +90,8 @@ TEST(ScanRecordLayout, GivesTheFieldsOfStripBlanksThenSplitFields) {
             std::iota(order.begin(), order.end(), std::size_t{0});
             std::shuffle(order.begin(), order.end(), random);
             for (const std::size_t field : order) {
-                ASSERT_STREQ(StrippedField(line, layout, field), expected.Field[field]) << text << " field " << field;
+                const TFieldText stripped = StrippedField(line, layout, field);
+                ASSERT_EQ(std::string(stripped.Begin, stripped.End), expected.Field[field]) << text << " field " << field;
             }
         }
     }

@@ -20,7 +20,7 @@ std::vector<std::string> TestTexts() {
                                       "00000.0000", "4730.5e",  "1e5",       "12.5\n",     "7654\n",
                                       "--5",      "9999999",    "-9999999",  "0.0000001",  "1.2.3"};
     std::mt19937 random(5772);
-    const char alphabet[] = "0123456789012345678901234567890123456789..-+e \n";
+    const char alphabet[] = "0123456789012345678901234567890123456789..-+e\n\v";
     for (int i = 0; i < 200000; ++i) {
         std::string text(std::uniform_int_distribution<std::size_t>(0, 20)(random), '0');
         for (char& c : text) {
@@ -32,24 +32,32 @@ std::vector<std::string> TestTexts() {
 }
 
 // Each text placed at random places of a line buffer, the last ones near its
-// end, with digits after its NUL that must not be taken for part of it.
+// end, followed by a byte that ends a field in a record line (a comma, a blank,
+// the NUL at the text's end) or a stale digit left by closing up blanks; the
+// readers must stop at the field's end whatever follows.
 TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
     std::mt19937 random(1414);
+    const char followers[] = {',', ' ', '\t', '\0', '7', '.', 'e'};
     for (const std::string& text : TestTexts()) {
+        if (text.empty() || text.find('\0') != std::string::npos) {
+            continue;  // the readers take non-empty field texts without NUL
+        }
+        const std::int32_t expectedWhole = ParseWholeNumber(text.c_str());
+        double expected = -333.0;
+        const bool expectedStored = ParseRealNumber(text.c_str(), expected);
+
         char line[LineBufferSize];
         std::memset(line, '7', sizeof line);
         const std::size_t latest = LineBufferSize - 1 - text.size();
         const std::size_t at = random() % 4 == 0 ? latest - random() % 18 % (latest + 1)
                                                  : std::uniform_int_distribution<std::size_t>(0, latest)(random);
         std::memcpy(line + at, text.data(), text.size());
-        line[at + text.size()] = '\0';
-        const char* field = line + at;
+        line[at + text.size()] = followers[random() % sizeof followers];
+        const TFieldText field{line + at, line + at + text.size()};
 
-        ASSERT_EQ(ParseWholeInLine(line, field), ParseWholeNumber(field)) << text;
-
-        double expected = -333.0;
+        ASSERT_EQ(ParseWholeInLine(line, field), expectedWhole) << text;
+        line[at + text.size()] = followers[random() % sizeof followers];
         double actual = -333.0;
-        const bool expectedStored = ParseRealNumber(field, expected);
         ASSERT_EQ(ParseRealInLine(line, field, actual), expectedStored) << text;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << text;
     }
