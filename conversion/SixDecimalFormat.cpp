@@ -59,8 +59,23 @@ std::uint64_t RoundToMillionths(double magnitude) {
     return cut + ((halfBit && (belowHalf || (cut & 1) != 0)) ? 1 : 0);
 }
 
-// Writes a whole number in decimal.
+// Writes a whole number in decimal. Coordinates have one to three integer
+// digits; those are written in place with fixed-size copies, the general
+// loop (which gathers the digits backwards, then moves them) serving the rest.
 char* WriteWholeNumber(char* dest, std::uint64_t value) {
+    if (value < 10) {
+        *dest = static_cast<char>('0' + value);
+        return dest + 1;
+    }
+    if (value < 100) {
+        std::memcpy(dest, DigitPairs + 2 * value, 2);
+        return dest + 2;
+    }
+    if (value < 1000) {
+        *dest = static_cast<char>('0' + value / 100);
+        std::memcpy(dest + 1, DigitPairs + 2 * (value % 100), 2);
+        return dest + 3;
+    }
     char digits[20];
     char* p = digits + sizeof digits;
     while (value >= 100) {
