@@ -1,6 +1,7 @@
-// The record loop's fast road through one line, with the exact results of the
-// public operations it replaces: a line read with its length, and blank
-// removal and splitting done in one pass over it.
+// One-pass forms of the public line operations, with their exact results: a
+// line read with its length, and blank removal and splitting done in one pass
+// over it. The record loop itself locates only the fields it reads (see
+// RecordLayout.h); these serve callers that need the whole field table.
 #pragma once
 
 #include "LogLineFields.h"
