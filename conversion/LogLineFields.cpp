@@ -1,13 +1,9 @@
 #include "LogLineFields.h"
 
 #include "ByteStreams.h"
-#include "ByteWords.h"
-#include "LogLineScan.h"
 
-#include <bit>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -58,17 +54,13 @@ long long DecimalMagnitude(const char* digits, const char* digitsEnd, long long 
 
 }  // namespace
 
-std::size_t ReadLogLineCounted(TInputStream& stream, char (&buffer)[LineBufferSize]) {
+bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
     const std::size_t count = stream.ReadLine(buffer, LineBufferSize - 1);
     if (count == 0 || stream.Failed()) {
-        return 0;
+        return false;
     }
     buffer[count] = '\0';
-    return count;
-}
-
-bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
-    return ReadLogLineCounted(stream, buffer) != 0;
+    return true;
 }
 
 void StripBlanks(char* line) {
@@ -103,59 +95,6 @@ std::size_t SplitFields(char* line, TLineFields& fields) {
             return fields.Count;
         }
     }
-}
-
-// Eight bytes at a time: blanks are taken out of each word, its commas become
-// NULs, and each comma opens the next field at the following byte. A field
-// opened at the very end of the text is withdrawn afterwards, as SplitFields
-// never opens one there. Words are stored back at the write position, which
-// never passes the read position, so only bytes already read are overwritten.
-std::size_t StripBlanksAndSplitFields(char* line, std::size_t length, TLineFields& fields) {
-    using namespace ByteWords;
-    fields = TLineFields{};
-    std::size_t count = 1;
-    fields.Field[0] = line;
-    char* out = line;
-    for (std::size_t read = 0; read < length; read += 8) {
-        const std::size_t available = length - read;
-        TWord word = available >= 8 ? Load(line + read) : LoadPartial(line + read, available);
-        unsigned kept = available >= 8 ? 8 : static_cast<unsigned>(available);
-        bool textEnds = available <= 8;
-        if (const TWord nuls = ZeroBytes(word)) {
-            kept = static_cast<unsigned>(std::countr_zero(nuls)) / 8;
-            word &= BytesBelow(kept);
-            textEnds = true;
-        }
-        if (const TWord blanks = BytesEqualTo(word, ' ') | BytesEqualTo(word, '\t')) {
-            word = WithoutMarkedBytes(word, blanks);
-            kept -= MarkedCount(blanks);
-        }
-        TWord commas = BytesEqualTo(word, ',');
-        word &= ~((commas >> 7) * 0xFF);
-        if (available >= 8) {
-            Store(out, word);
-        } else {
-            const TWord ordered = Reordered(word);
-            std::memcpy(out, &ordered, kept);
-        }
-        for (; commas != 0; commas &= commas - 1) {
-            if (count == MaxLineFields) {
-                fields.Count = count;
-                return count;
-            }
-            fields.Field[count++] = out + std::countr_zero(commas) / 8 + 1;
-        }
-        out += kept;
-        if (textEnds) {
-            break;
-        }
-    }
-    *out = '\0';
-    if (fields.Field[count - 1] == out) {
-        fields.Field[--count] = nullptr;
-    }
-    fields.Count = count;
-    return count;
 }
 
 std::int32_t ParseWholeNumber(const char* text) {

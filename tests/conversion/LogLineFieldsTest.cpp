@@ -1,8 +1,6 @@
 #include "ByteStreams.h"
 #include "LogLineFields.h"
-#include "LogLineScan.h"
 #include "TestFiles.h"
-#include "TrackLogGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -101,49 +99,6 @@ struct TOneField {
     }
     TLineFields Fields;
 };
-
-// The one-pass blank removal and split against the two separate operations,
-// on generated log lines and on random lines of the characters that matter.
-TEST(StripBlanksAndSplitFields, GivesTheFieldsOfStripBlanksThenSplitFields) {
-    std::vector<std::string> lines;
-    TTrackLogGenerator generator(99, true);
-    for (int i = 0; i < 3000; ++i) {
-        std::string line;
-        generator.AppendLine(line);
-        lines.push_back(line.substr(0, LineBufferSize - 1));
-    }
-    std::mt19937 random(4242);
-    const char alphabet[] = {' ', '\t', ',', ',', 'a', '7', '\n', '\0'};
-    for (int i = 0; i < 30000; ++i) {
-        std::string line(std::uniform_int_distribution<std::size_t>(0, LineBufferSize - 1)(random), 'x');
-        const int nulChance = i % 4 == 0 ? 8 : 7;  // NUL in a quarter of the lines
-        for (char& c : line) {
-            c = alphabet[std::uniform_int_distribution<int>(0, nulChance - 1)(random)];
-        }
-        lines.push_back(line);
-    }
-    lines.insert(lines.end(), {"", " ", ",", "a,", " , ,", std::string(25, ','), std::string(255, ' ')});
-    for (const std::string& text : lines) {
-        char separate[LineBufferSize];
-        char fused[LineBufferSize];
-        std::memcpy(separate, text.data(), text.size());
-        std::memcpy(fused, text.data(), text.size());
-        separate[text.size()] = fused[text.size()] = '\0';
-        TLineFields expected;
-        TLineFields actual;
-        StripBlanks(separate);
-        const std::size_t count = SplitFields(separate, expected);
-        ASSERT_EQ(StripBlanksAndSplitFields(fused, text.size(), actual), count) << text;
-        ASSERT_EQ(actual.Count, count);
-        for (std::size_t i = 0; i < MaxLineFields; ++i) {
-            if (i < count) {
-                ASSERT_STREQ(actual.Field[i], expected.Field[i]) << text << " field " << i;
-            } else {
-                ASSERT_EQ(actual.Field[i], nullptr) << text << " slot " << i;
-            }
-        }
-    }
-}
 
 // The exact fast road of the real reader against the general conversion, on
 // random decimals of 1 to 25 digits with a point anywhere.
