@@ -1,0 +1,149 @@
+#include "Application.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    Application = this;
+    ApplicationTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUtf8().toStdString();
+}
+
+TApplication::~TApplication()
+{
+    Forms.clear();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // One look on every desktop, so the fixed layout fits everywhere.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        setStyle(style);
+    // Liberation Sans has the widths of the usual Windows sans-serif face and
+    // comes with a Debian font package; it stands in where MS Sans Serif is
+    // not installed.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    setQuitOnLastWindowClosed(true);
+    installEventFilter(this);
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form)
+{
+    if (!Main)
+        Main = form.get();
+    Forms.push_back(std::move(form));
+}
+
+void TApplication::Run()
+{
+    if (!Main)
+        return;
+    Main->show();
+    Main->activateWindow();
+    exec();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QWidget* parent = ModalParent();
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    ReactivateAfterModal(parent);
+    return IDOK;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    MessageBox(error.what(), ApplicationTitle, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
+{
+    try {
+        handler(sender);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception("An unknown error occurred."));
+    }
+}
+
+QWidget* TApplication::ModalParent() const
+{
+    if (QWidget* modal = activeModalWidget())
+        return modal;
+    if (QWidget* active = activeWindow())
+        return active;
+    // Between a box closing and the form becoming active again no window
+    // is active; the box then belongs to the main form, or the form shown.
+    if (Main && Main->isVisible())
+        return Main;
+    for (QWidget* window : topLevelWidgets()) {
+        if (dynamic_cast<TForm*>(window) && window->isVisible())
+            return window;
+    }
+    return Main;
+}
+
+void TApplication::ReactivateAfterModal(QWidget* parent) const
+{
+    if (parent && parent->isVisible()) {
+        parent->raise();
+        parent->activateWindow();
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    // Handlers are called through Dispatch; this catches what escapes any
+    // other event of the library's controls, so it never unwinds through Qt.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception("An unknown error occurred."));
+    }
+    return false;
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == focusWidget()) {
+            if (auto* form = dynamic_cast<TForm*>(widget->window()))
+                return form->DialogKey(static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+TBusyCursor::TBusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,64 @@
+#include "Buttons.h"
+
+#include "Application.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#include "pictures/CloseBtn.xpm"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+QIcon GlyphIcon(const char* const* xpm, int numGlyphs)
+{
+    QImage image(xpm);
+    if (image.isNull() || numGlyphs < 1)
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == transparent)
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    const int width = image.width() / numGlyphs;
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(image.copy(0, 0, width, image.height())), QIcon::Normal);
+    if (numGlyphs > 1)
+        icon.addPixmap(QPixmap::fromImage(image.copy(width, 0, width, image.height())), QIcon::Disabled);
+    return icon;
+}
+
+TBitBtn::TBitBtn(TForm* owner, const TControlSpec& spec)
+    : QPushButton(owner->ClientArea()), Owner(owner), ButtonKind(spec.Kind)
+{
+    setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    if (ButtonKind == bkClose) {
+        setText(QStringLiteral("&Close"));
+        setIcon(GlyphIcon(CloseGlyph, 2));
+    } else {
+        setText(ToQString(spec.Caption));
+        if (spec.Glyph)
+            setIcon(GlyphIcon(spec.Glyph, spec.NumGlyphs));
+    }
+    setIconSize(QSize(16, 16));
+    if (!spec.Hint.empty())
+        setToolTip(ToQString(spec.Hint));
+    connect(this, &QPushButton::clicked, this, [this] { Pressed(); });
+    owner->AddControl(this, spec.TabOrder, {this});
+    if (spec.Default)
+        owner->SetDefaultButton(this);
+}
+
+void TBitBtn::Pressed()
+{
+    if (OnClick)
+        Application->Dispatch(OnClick, this);
+    if (ButtonKind == bkClose)
+        Owner->Close();
+}

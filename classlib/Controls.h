@@ -1,0 +1,41 @@
+// How a form describes one of its controls: position and size in pixels
+// inside the form's client area, the first text it shows, its place in the
+// tab order and its hint. A form keeps one such record per control, so the
+// whole layout reads as data beside the form's class.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+inline constexpr int NoTabStop = -1;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBitBtnKind { bkCustom, bkClose };
+
+struct TControlSpec {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    std::string_view Caption = {};          // the caption, or the initial text of an edit box
+    int TabOrder = NoTabStop;          // position in the tab order, from 0
+    std::string_view Hint = {};             // shown as a tooltip; empty for none
+    TAlignment Alignment = taLeftJustify;
+    std::span<const char* const> Items = {};  // the items of a radio group
+    int ItemIndex = -1;                // the radio item selected at first
+    int ItemHeight = 0;                // the height of a list box's items
+    const char* const* Glyph = nullptr;  // an XPM picture, normal and disabled look side by side
+    int NumGlyphs = 1;                 // how many looks the picture holds
+    TBitBtnKind Kind = bkCustom;
+    bool Default = false;              // the form's default button
+    bool WordWrap = true;              // multi-line text boxes only
+};
+
+// How a form describes itself: caption, outer position and size on the screen.
+struct TFormSpec {
+    std::string_view Caption = {};
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
