@@ -1,0 +1,499 @@
+// The main window as the user meets it: layout, captions, hints, focus and
+// keyboard rules, and the effect of each handler, on the real window with
+// its real message boxes.
+#include "WindowFixture.h"
+
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using TControlOf = QWidget* (*)(TTopForm&);
+
+struct TGeometryCase {
+    const char* Name;
+    TControlOf Control;
+    QRect Bounds;
+};
+
+}  // namespace
+
+#define CONTROL(name) #name, [](TTopForm& form) -> QWidget* { return form.name; }
+
+TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
+{
+    const TGeometryCase cases[] = {
+        {CONTROL(Label3), {24, 24, 53, 13}},        {CONTROL(descriptionText), {24, 40, 425, 33}},
+        {CONTROL(Label1), {24, 88, 48, 13}},        {CONTROL(ListBox1), {24, 104, 425, 97}},
+        {CONTROL(AddBtn), {472, 104, 75, 22}},      {CONTROL(DeleteBtn), {472, 136, 75, 22}},
+        {CONTROL(Label2), {24, 216, 51, 13}},       {CONTROL(OutputEdit), {24, 232, 425, 21}},
+        {CONTROL(BitBtn3), {472, 232, 75, 22}},     {CONTROL(Label4), {24, 291, 41, 13}},
+        {CONTROL(ZOffsetEdit), {72, 288, 41, 21}},  {CONTROL(AltSrcGrp), {160, 272, 193, 65}},
+        {CONTROL(feetChk), {24, 320, 145, 17}},     {CONTROL(ConvertBtn), {368, 304, 89, 33}},
+        {CONTROL(BitBtn1), {472, 312, 75, 25}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        QWidget* control = row.Control(*Form);
+        EXPECT_EQ(control->parentWidget(), Form->ClientArea());
+        EXPECT_EQ(control->geometry(), row.Bounds);
+    }
+}
+
+TEST_F(WindowTest, WindowHasItsCaptionSizePlaceAndFont)
+{
+    EXPECT_EQ(Form->windowTitle(), "Altrova 1.0");
+    // No window manager draws a frame here, so the outer size is the window's.
+    EXPECT_EQ(Form->frameGeometry(), QRect(730, 210, 577, 397));
+    EXPECT_EQ(Form->backgroundRole(), QPalette::Button);
+    const QFontInfo font(Form->ListBox1->font());
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_TRUE(font.family() == "MS Sans Serif" || font.family() == "Liberation Sans") << font.family().toStdString();
+}
+
+TEST_F(WindowTest, ControlsShowTheirInitialContents)
+{
+    const std::pair<const char*, QString> labels[] = {
+        {"Label1", Form->Label1->text()}, {"Label2", Form->Label2->text()},
+        {"Label3", Form->Label3->text()}, {"Label4", Form->Label4->text()},
+        {"AddBtn", Form->AddBtn->text()}, {"DeleteBtn", Form->DeleteBtn->text()},
+        {"BitBtn3", Form->BitBtn3->text()}, {"ConvertBtn", Form->ConvertBtn->text()},
+        {"BitBtn1", Form->BitBtn1->text()}, {"feetChk", Form->feetChk->text()},
+        {"AltSrcGrp", Form->AltSrcGrp->title()}, {"ZOffsetEdit", Form->ZOffsetEdit->text()},
+        {"OutputEdit", Form->OutputEdit->text()},
+    };
+    const QString expected[] = {"Input Files", "Output File", "Description", "ZOffset", "  Add", " Delete",
+                                "Select", "Convert", "&Close", "Convert Feet to Meters", "Altitude Source",
+                                "0", ""};
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        SCOPED_TRACE(labels[i].first);
+        EXPECT_EQ(labels[i].second, expected[i]);
+    }
+    EXPECT_TRUE(Form->Label4->alignment() & Qt::AlignRight);
+    EXPECT_EQ(Form->ListBox1->Count(), 0);
+    EXPECT_FALSE(Form->feetChk->Checked());
+    EXPECT_EQ(Form->AltSrcGrp->ItemIndex(), 0);
+    const QString items[] = {"Barometer", "GPS", "Clamp to Ground (Walk/Drive)"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Form->AltSrcGrp->Button(i)->text(), items[i]);
+    EXPECT_EQ(Form->BitBtn1->Kind(), bkClose);
+}
+
+TEST_F(WindowTest, DescriptionStartsWithOneLineBreakAndTheCaretOnTheSecondLine)
+{
+    EXPECT_EQ(Form->descriptionText->Text(), "\r\n");
+    const QTextCursor caret = Form->descriptionText->textCursor();
+    EXPECT_EQ(caret.blockNumber(), 1);
+    EXPECT_EQ(caret.positionInBlock(), 0);
+    EXPECT_EQ(Form->descriptionText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Form->descriptionText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Form->descriptionText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
+{
+    const QString feetHint = "Use this if you need to force the altitude to be converted from feet to meters.  "
+                             "Normally it determines this automatically from the units in the file header.";
+    const QString groupHint = "Select which field is used for altitude";
+    const std::pair<QWidget*, QString> cases[] = {
+        {Form->descriptionText, "Describe your flight"},
+        {Form->ZOffsetEdit, "Add an offset to the altitudes in the data"},
+        {Form->AltSrcGrp, groupHint},
+        {Form->AltSrcGrp->Button(0), groupHint},
+        {Form->AltSrcGrp->Button(1), groupHint},
+        {Form->AltSrcGrp->Button(2), groupHint},
+        {Form->feetChk, feetHint},
+        {Form->ConvertBtn, "Run the conversion"},
+        {Form->ListBox1, ""}, {Form->AddBtn, ""}, {Form->DeleteBtn, ""}, {Form->OutputEdit, ""},
+        {Form->BitBtn3, ""}, {Form->BitBtn1, ""}, {Form->Label1, ""}, {Form->Label4, ""},
+    };
+    for (const auto& [control, hint] : cases) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_EQ(control->toolTip(), hint);
+    }
+    // Resting on a radio item shows the group's hint.
+    QWidget* radio = Form->AltSrcGrp->Button(1);
+    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), radio->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(radio, &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), groupHint);
+    QToolTip::hideText();
+}
+
+TEST_F(WindowTest, FocusStartsInTheListAndTabFollowsTheTabOrder)
+{
+    ASSERT_EQ(QApplication::focusWidget(), Form->ListBox1);
+    const std::pair<const char*, QWidget*> order[] = {
+        {"AddBtn", Form->AddBtn},           {"OutputEdit", Form->OutputEdit},
+        {"BitBtn1", Form->BitBtn1},         {"ConvertBtn", Form->ConvertBtn},
+        {"BitBtn3", Form->BitBtn3},         {"DeleteBtn", Form->DeleteBtn},
+        {"descriptionText", Form->descriptionText}, {"feetChk", Form->feetChk},
+        {"ZOffsetEdit", Form->ZOffsetEdit}, {"Barometer", Form->AltSrcGrp->Button(0)},
+        {"ListBox1", Form->ListBox1},
+    };
+    for (const auto& [name, control] : order) {
+        SCOPED_TRACE(name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), control);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), Form->AltSrcGrp->Button(0));
+}
+
+TEST_F(WindowTest, TabEntersTheRadioGroupAtTheSelectedItem)
+{
+    Form->AltSrcGrp->SetItemIndex(2);
+    Focus(Form->ZOffsetEdit);
+    QTest::keyClick(Form->ZOffsetEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form->AltSrcGrp->Button(2));
+    // The arrow keys move the selection within the group.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(Form->AltSrcGrp->ItemIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), Form->AltSrcGrp->Button(1));
+}
+
+TEST_F(WindowTest, ClientAreaScrollsWhenTheWindowIsSmallerThanItsControls)
+{
+    auto* scroller = Form->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->focusPolicy(), Qt::NoFocus);
+    Form->resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(Form->BitBtn1->geometry(), QRect(472, 312, 75, 25));
+    Form->resize(900, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(Form->ConvertBtn->geometry(), QRect(368, 304, 89, 33));
+}
+
+TEST_F(WindowTest, DescriptionTakesEnterAsALineBreakAndTabMovesOn)
+{
+    Focus(Form->DeleteBtn);
+    QTest::keyClick(Form->DeleteBtn, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Form->descriptionText);
+    QTest::keyClicks(Form->descriptionText, "Lake");
+    EXPECT_EQ(Form->descriptionText->Text(), "\r\nLake");
+    QTest::keyClick(Form->descriptionText, Qt::Key_Return);
+    QTest::keyClicks(Form->descriptionText, "hills");
+    EXPECT_EQ(Form->descriptionText->Text(), "\r\nLake\r\nhills");
+    EXPECT_EQ(Form->GatherSettings().Description, "\r\nLake\r\nhills");
+    QTest::keyClick(Form->descriptionText, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form->feetChk);
+    EXPECT_EQ(Form->descriptionText->Text(), "\r\nLake\r\nhills");
+}
+
+TEST_F(WindowTest, WrappedLinesAndEmptyTextAddNoLineBreaks)
+{
+    Form->descriptionText->SetText(std::string(200, 'x'));
+    QCoreApplication::processEvents();
+    EXPECT_GT(Form->descriptionText->document()->documentLayout()->documentSize().height(), 1.0);
+    EXPECT_EQ(Form->GatherSettings().Description, std::string(200, 'x'));
+    Form->descriptionText->clear();
+    EXPECT_EQ(Form->GatherSettings().Description, "");
+    Form->descriptionText->SetText("Lake & <hills>\xC3\xA9");
+    EXPECT_EQ(Form->GatherSettings().Description, "Lake & <hills>\xC3\xA9");
+}
+
+// Which handler Enter reaches from each place of the focus, and which button
+// shows the default frame meanwhile.
+TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton)
+{
+    struct TCase {
+        const char* Name;
+        QWidget* Focus;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Pressed;
+        TBitBtn* Framed;
+    };
+    std::string pressed;
+    Form->AddBtn->OnClick = [&](TObject*) { pressed = "AddBtn"; };
+    Form->DeleteBtn->OnClick = [&](TObject*) { pressed = "DeleteBtn"; };
+    Form->BitBtn3->OnClick = [&](TObject*) { pressed = "BitBtn3"; };
+    Form->ConvertBtn->OnClick = [&](TObject*) { pressed = "ConvertBtn"; };
+    const TCase cases[] = {
+        {"ListBox1", Form->ListBox1, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
+        {"OutputEdit", Form->OutputEdit, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
+        {"ZOffsetEdit", Form->ZOffsetEdit, Qt::Key_Enter, Qt::KeypadModifier, "ConvertBtn", Form->ConvertBtn},
+        {"feetChk", Form->feetChk, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
+        {"GPS radio", Form->AltSrcGrp->Button(1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
+        {"AddBtn", Form->AddBtn, Qt::Key_Return, Qt::NoModifier, "AddBtn", Form->AddBtn},
+        {"DeleteBtn", Form->DeleteBtn, Qt::Key_Enter, Qt::KeypadModifier, "DeleteBtn", Form->DeleteBtn},
+        {"BitBtn3", Form->BitBtn3, Qt::Key_Return, Qt::NoModifier, "BitBtn3", Form->BitBtn3},
+        {"ConvertBtn", Form->ConvertBtn, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
+        {"descriptionText", Form->descriptionText, Qt::Key_Return, Qt::NoModifier, "", Form->ConvertBtn},
+        {"Shift+Enter in ListBox1", Form->ListBox1, Qt::Key_Return, Qt::ShiftModifier, "", Form->ConvertBtn},
+        {"Ctrl+Enter in OutputEdit", Form->OutputEdit, Qt::Key_Return, Qt::ControlModifier, "", Form->ConvertBtn},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        pressed.clear();
+        Focus(row.Focus);
+        for (TBitBtn* button : {Form->AddBtn, Form->DeleteBtn, Form->BitBtn3, Form->ConvertBtn, Form->BitBtn1})
+            EXPECT_EQ(button->isDefault(), button == row.Framed) << button->text().toStdString();
+        QTest::keyClick(row.Focus, row.Key, row.Modifiers);
+        EXPECT_EQ(pressed, row.Pressed);
+        EXPECT_TRUE(Form->isVisible());
+    }
+    EXPECT_EQ(Form->descriptionText->Text(), "\r\n\r\n");
+}
+
+TEST_F(WindowTest, EnterOnTheCloseButtonClosesTheWindow)
+{
+    Focus(Form->BitBtn1);
+    EXPECT_TRUE(Form->BitBtn1->isDefault());
+    EXPECT_FALSE(Form->ConvertBtn->isDefault());
+    QTest::keyClick(Form->BitBtn1, Qt::Key_Return);
+    EXPECT_FALSE(Form->isVisible());
+}
+
+// Alt+C closes from anywhere; C alone only from a button, the check box or a
+// radio item, and elsewhere is typed or ignored; Esc never closes.
+TEST(WindowKeys, AccessKeyClosesTheWindowWhereTheRulesSayItDoes)
+{
+    struct TCase {
+        const char* Name;
+        TControlOf Focus;
+        int Radio;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Closes;
+    };
+    const TCase cases[] = {
+        {CONTROL(ListBox1), -1, Qt::Key_C, Qt::AltModifier, true},
+        {CONTROL(descriptionText), -1, Qt::Key_C, Qt::AltModifier, true},
+        {CONTROL(OutputEdit), -1, Qt::Key_C, Qt::AltModifier, true},
+        {CONTROL(ZOffsetEdit), -1, Qt::Key_C, Qt::AltModifier, true},
+        {CONTROL(AddBtn), -1, Qt::Key_C, Qt::NoModifier, true},
+        {CONTROL(ConvertBtn), -1, Qt::Key_C, Qt::NoModifier, true},
+        {CONTROL(feetChk), -1, Qt::Key_C, Qt::NoModifier, true},
+        {CONTROL(AltSrcGrp), 2, Qt::Key_C, Qt::NoModifier, true},
+        {CONTROL(BitBtn1), -1, Qt::Key_C, Qt::ShiftModifier, true},
+        {CONTROL(ListBox1), -1, Qt::Key_C, Qt::NoModifier, false},
+        {CONTROL(OutputEdit), -1, Qt::Key_C, Qt::NoModifier, false},
+        {CONTROL(descriptionText), -1, Qt::Key_C, Qt::NoModifier, false},
+        {CONTROL(ZOffsetEdit), -1, Qt::Key_C, Qt::NoModifier, false},
+        {CONTROL(AddBtn), -1, Qt::Key_X, Qt::NoModifier, false},
+        {CONTROL(ListBox1), -1, Qt::Key_Escape, Qt::NoModifier, false},
+        {CONTROL(OutputEdit), -1, Qt::Key_Escape, Qt::NoModifier, false},
+        {CONTROL(ConvertBtn), -1, Qt::Key_Escape, Qt::NoModifier, false},
+        {CONTROL(descriptionText), -1, Qt::Key_Escape, Qt::NoModifier, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.Name << " key " << row.Key << " modifiers " << row.Modifiers);
+        TTopForm form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        std::string converted;
+        form.ConvertBtn->OnClick = [&](TObject*) { converted = "pressed"; };
+        form.AddBtn->OnClick = [&](TObject*) { converted = "pressed"; };
+        QWidget* focus = row.Radio >= 0 ? form.AltSrcGrp->Button(row.Radio) : row.Focus(form);
+        focus->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, row.Key, row.Modifiers);
+        if (row.Closes) {
+            // Alt+C clicks the button a moment later, with the pressed look.
+            EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(converted, "");
+        }
+    }
+}
+
+TEST_F(WindowTest, TypedLettersGoIntoTheEditBoxes)
+{
+    Focus(Form->OutputEdit);
+    QTest::keyClick(Form->OutputEdit, Qt::Key_C);
+    QTest::keyClick(Form->OutputEdit, Qt::Key_Escape);
+    EXPECT_EQ(Form->OutputEdit->Text(), "c");
+    Focus(Form->ZOffsetEdit);
+    QTest::keyClick(Form->ZOffsetEdit, Qt::Key_End);
+    QTest::keyClicks(Form->ZOffsetEdit, "C");
+    EXPECT_EQ(Form->ZOffsetEdit->Text(), "0C");
+    EXPECT_TRUE(Form->isVisible());
+}
+
+TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Items;
+        int Select;
+        std::vector<std::string> After;
+    };
+    const TCase cases[] = {
+        {"empty list", {}, -1, {}},
+        {"nothing selected", {"a.csv", "b.csv"}, -1, {"a.csv", "b.csv"}},
+        {"first selected", {"a.csv", "b.csv", "c.csv"}, 0, {"b.csv", "c.csv"}},
+        {"middle selected", {"a.csv", "b.csv", "c.csv"}, 1, {"a.csv", "c.csv"}},
+        {"last selected", {"a.csv", "b.csv", "c.csv"}, 2, {"a.csv", "b.csv"}},
+        {"duplicate selected", {"a.csv", "a.csv"}, 1, {"a.csv"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        Form->ListBox1->clear();
+        for (const auto& item : row.Items)
+            Form->ListBox1->Add(item);
+        Focus(Form->ListBox1);
+        if (row.Select >= 0)
+            QTest::mouseClick(Form->ListBox1->viewport(), Qt::LeftButton, {},
+                              Form->ListBox1->visualItemRect(Form->ListBox1->item(row.Select)).center());
+        const auto check = [&] {
+            std::vector<std::string> items;
+            for (int i = 0; i < Form->ListBox1->Count(); ++i) {
+                items.push_back(Form->ListBox1->Item(i));
+                EXPECT_FALSE(Form->ListBox1->Selected(i)) << i;
+            }
+            EXPECT_EQ(items, row.After);
+        };
+        Form->DeleteBtn->click();
+        check();
+        // A second press finds nothing selected and changes nothing.
+        Form->DeleteBtn->click();
+        check();
+    }
+}
+
+TEST_F(WindowTest, ListItemsAreThirteenPixelsHigh)
+{
+    Form->ListBox1->Add("/logs/a.csv");
+    Form->ListBox1->Add("/logs/b.csv");
+    EXPECT_EQ(Form->ListBox1->visualItemRect(Form->ListBox1->item(1)).height(), 13);
+    EXPECT_EQ(Form->ListBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Form->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(WindowTest, ConvertHandsTheControlsToTheRun)
+{
+    Form->ListBox1->Add("/logs/second flight.csv");
+    Form->ListBox1->Add("/logs/first.csv");
+    Form->ListBox1->Add("/logs/second flight.csv");
+    Form->OutputEdit->SetText("  /out dir/track ");
+    Focus(Form->AltSrcGrp->Button(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    Focus(Form->feetChk);
+    QTest::keyClick(Form->feetChk, Qt::Key_Space);
+
+    const TConversionSettings settings = Form->GatherSettings();
+    const std::vector<std::filesystem::path> inputs = {"/logs/second flight.csv", "/logs/first.csv",
+                                                       "/logs/second flight.csv"};
+    EXPECT_EQ(settings.InputFiles, inputs);
+    EXPECT_EQ(settings.OutputFile, std::filesystem::path("  /out dir/track "));
+    EXPECT_EQ(settings.AltitudeSource, asGps);
+    EXPECT_TRUE(settings.ForceFeet);
+    EXPECT_EQ(settings.ZOffset, 0);
+    EXPECT_EQ(settings.Description, "\r\n");
+
+    Form->AltSrcGrp->SetItemIndex(2);
+    EXPECT_EQ(Form->GatherSettings().AltitudeSource, asClampToGround);
+}
+
+TEST_F(WindowTest, ZOffsetIsReadAsAWholeNumberInTheAtolManner)
+{
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"0", 0},    {"-15", -15}, {"15m", 15},  {"12.7", 12}, {"abc", 0},          {"", 0},
+        {" \t7", 7}, {"+8", 8},    {"- 3", 0},   {"2147483647", 2147483647},       {"4294967297", 1},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        Form->ZOffsetEdit->SetText(text);
+        EXPECT_EQ(Form->GatherSettings().ZOffset, value);
+    }
+}
+
+TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct TCase {
+        const char* Name;
+        std::string Output;
+        const char* Text;
+        const char* Caption;
+        QMessageBox::Icon Icon;
+    };
+    const std::string good = folder.filePath("track.kml").toStdString();
+    const std::string missing = folder.filePath("no such folder/track.kml").toStdString();
+    const TCase cases[] = {
+        {"complete", good, "Conversion Complete", "Altrova", QMessageBox::NoIcon},
+        {"output cannot be opened", missing, nullptr, "Altrova Error", QMessageBox::Warning},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        Form->OutputEdit->SetText(row.Output);
+        Focus(Form->OutputEdit);
+        TShownBox shown;
+        auto answer = AnswerMessageBox(shown);
+        QTest::keyClick(Form->OutputEdit, Qt::Key_Return);
+        ASSERT_TRUE(shown.Shown);
+        EXPECT_EQ(shown.Text.toStdString(), row.Text ? std::string(row.Text) : "Unable to open " + row.Output);
+        EXPECT_EQ(shown.Caption, row.Caption);
+        EXPECT_EQ(shown.Icon, row.Icon);
+        EXPECT_EQ(shown.Modality, Qt::ApplicationModal);
+        EXPECT_EQ(shown.ButtonCount, 1);
+        // Once OK is pressed the window is active again, the focus where it was.
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Form.get(); }));
+        EXPECT_EQ(QApplication::focusWidget(), Form->OutputEdit);
+    }
+    EXPECT_TRUE(std::filesystem::exists(good));
+}
+
+TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Raise;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {"library error", [] { throw Exception("The disk is full"); }, "The disk is full"},
+        {"standard error", [] { throw std::out_of_range("index 7 out of range"); }, "index 7 out of range"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        bool finished = false;
+        Form->AddBtn->OnClick = [&](TObject*) {
+            row.Raise();
+            finished = true;
+        };
+        TShownBox shown;
+        auto answer = AnswerMessageBox(shown);
+        Focus(Form->AddBtn);
+        QTest::keyClick(Form->AddBtn, Qt::Key_Return);
+        ASSERT_TRUE(shown.Shown);
+        EXPECT_EQ(shown.Text, row.Text);
+        EXPECT_EQ(shown.Caption.toStdString(), Application->Title());
+        EXPECT_EQ(shown.Icon, QMessageBox::Critical);
+        EXPECT_EQ(shown.Modality, Qt::ApplicationModal);
+        EXPECT_FALSE(finished);
+        EXPECT_TRUE(Form->isVisible());
+    }
+    // The window still works afterwards.
+    Form->ListBox1->Add("/logs/a.csv");
+    Form->ListBox1->setCurrentRow(0);
+    Form->DeleteBtn->click();
+    EXPECT_EQ(Form->ListBox1->Count(), 0);
+}
+
+TEST(WindowApplication, TitleIsTheExecutablesName)
+{
+    EXPECT_EQ(Application->Title(), QCoreApplication::applicationName().toStdString());
+    EXPECT_FALSE(Application->Title().empty());
+}

@@ -1,0 +1,73 @@
+// A fresh main window for each test, shown and active on the offscreen
+// platform with the focus where the program puts it.
+#pragma once
+
+#include "MainForm.h"
+#include "ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { Form = MakeForm(); }
+    void TearDown() override
+    {
+        TopForm = nullptr;
+        Form.reset();
+    }
+
+    static std::unique_ptr<TTopForm> MakeForm()
+    {
+        auto form = std::make_unique<TTopForm>();
+        TopForm = form.get();
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return form;
+    }
+
+    // Puts the keyboard focus on a control and brings the window back to
+    // the front, as a user's click would.
+    void Focus(QWidget* control)
+    {
+        Form->activateWindow();
+        control->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TTopForm> Form;
+};
+
+// What a message box showed before it was answered with OK.
+struct TShownBox {
+    bool Shown = false;
+    QString Text;
+    QString Caption;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    Qt::WindowModality Modality = Qt::NonModal;
+    int ButtonCount = 0;
+};
+
+inline std::unique_ptr<TModalAnswer> AnswerMessageBox(TShownBox& shown)
+{
+    return std::make_unique<TModalAnswer>(IsA<QMessageBox>, [&shown](QWidget* widget) {
+        auto* box = static_cast<QMessageBox*>(widget);
+        shown.Shown = true;
+        shown.Text = box->text();
+        shown.Caption = box->windowTitle();
+        shown.Icon = box->icon();
+        shown.Modality = box->windowModality();
+        shown.ButtonCount = int(box->buttons().size());
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->close();
+    });
+}
