@@ -1,10 +1,13 @@
 #include "Application.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 
 TApplication* Application = nullptr;
 
@@ -66,6 +69,17 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // Ctrl+C copies the caption and text, as message boxes on Windows do.
+    auto* copy = new QAction(&box);
+    copy->setShortcut(QKeySequence::Copy);
+    QObject::connect(copy, &QAction::triggered, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule +
+                                              QStringLiteral("OK\n") + rule);
+    });
+    box.addAction(copy);
+    // Without a window manager nothing gives a new window the focus.
+    QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
     box.exec();
     ReactivateAfterModal(parent);
     return IDOK;

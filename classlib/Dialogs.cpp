@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -105,6 +106,8 @@ bool TOpenDialog::Execute()
     }
     useFilter(std::clamp(FilterIndex, 1, std::max(1, int(Filters.size()))) - 1);
 
+    // Without a window manager nothing gives a new window the focus.
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
     const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     Application->ReactivateAfterModal(parent);
     if (!confirmed)

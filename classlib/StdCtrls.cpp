@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 QString ToQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -37,6 +39,10 @@ TLabel::TLabel(TForm* owner, const TControlSpec& spec) : QLabel(ToQString(spec.C
     setAlignment(horizontal | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
     Place(this, owner, spec, {});
+    // A left-aligned label sizes itself to its caption, as its table width
+    // was measured for another face; it never gets narrower than that width.
+    if (spec.Alignment == taLeftJustify)
+        resize(std::max(spec.Width, fontMetrics().horizontalAdvance(text()) + 1), spec.Height);
 }
 
 TListBox::TListBox(TForm* owner, const TControlSpec& spec) : QListWidget(owner->ClientArea()), ItemHeight(spec.ItemHeight)

@@ -45,7 +45,16 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
         SCOPED_TRACE(row.Name);
         QWidget* control = row.Control(*Form);
         EXPECT_EQ(control->parentWidget(), Form->ClientArea());
-        EXPECT_EQ(control->geometry(), row.Bounds);
+        auto* label = qobject_cast<QLabel*>(control);
+        if (label && label != Form->Label4) {
+            // Labels grow to their caption's width, never below the table's.
+            EXPECT_EQ(control->pos(), row.Bounds.topLeft());
+            EXPECT_EQ(control->height(), row.Bounds.height());
+            EXPECT_GE(control->width(), row.Bounds.width());
+            EXPECT_GT(control->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        } else {
+            EXPECT_EQ(control->geometry(), row.Bounds);
+        }
     }
 }
 

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Drives the real program in a real X server (Xvfb) with real key events
+# (xdotool): adds the sample log through the open dialog, types an output
+# path, presses Enter, reads the outcome box, compares the written document
+# byte for byte with the expected one, closes with Alt+C and checks the exit
+# code. Leaves a screenshot of the window in the artifact folder.
+#
+# Usage: RunEndToEnd.sh PROGRAM SAMPLE_LOG EXPECTED_KML ARTIFACT_FOLDER
+set -euo pipefail
+
+program=$1 sample=$2 expected=$3 artifacts=$4
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+xvfb_pid="" program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    focus=$(xdotool getwindowfocus 2>/dev/null || true)
+    echo "focus: $focus ($(xdotool getwindowname "$focus" 2>/dev/null || true))" >&2
+  fi
+  exit 1
+}
+
+# Polls a condition for at most a bound; for things the X server or the
+# program delivers later, never as a measure of speed.
+wait_for() {
+  local what=$1; shift
+  for _ in $(seq 1 200); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  fail "gave up waiting for $what"
+}
+
+mkdir -p "$work/logs" "$work/out" "$work/home"
+cp "$sample" "$work/logs/flight.csv"
+output="$work/out/track.kml"
+
+# A private X server on a free display number, at 96 dpi.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for "Xvfb to start" test -s "$work/display"
+export DISPLAY=":$(head -1 "$work/display")"
+
+# The program starts in the log's folder, so the open dialog shows it first;
+# its own settings stay out of the user's home.
+(
+  cd "$work/logs"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
+  exec "$program"
+) >"$work/program.log" 2>&1 &
+program_pid=$!
+
+wait_for "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
+# Qt may make more than one X window with a caption; the focused one counts.
+focused() { [ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "$1" ]; }
+wait_for "the main window to take the focus" focused "Altrova 1.0"
+
+# The focus starts in the list: Tab reaches Add, Enter presses it.
+xdotool key --clearmodifiers Tab Return
+wait_for "the open dialog" xdotool search --onlyvisible --name '^Open$'
+wait_for "the open dialog to take the focus" focused "Open"
+xdotool type --delay 20 "flight.csv"
+# The first Enter may only close the name completion list; press again
+# until the dialog has closed.
+for _ in 1 2 3; do
+  xdotool key Return
+  sleep 0.5
+  xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+done
+wait_for "the open dialog to close" bash -c "! xdotool search --onlyvisible --name '^Open\$'"
+wait_for "the main window to take the focus back" focused "Altrova 1.0"
+
+# From Add, Tab reaches the output box; Enter there presses Convert.
+xdotool key Tab
+xdotool type --delay 10 "$output"
+xdotool key Return
+
+wait_for "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
+wait_for "the outcome box to take the focus" focused "Altrova"
+# Ctrl+C copies the message box's caption and text.
+xdotool key ctrl+c
+copied() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | grep -q "Conversion Complete"; }
+wait_for "the outcome text on the clipboard" copied
+xclip -o -selection clipboard -t UTF8_STRING | grep -qx "Altrova" || fail "the outcome box has another caption"
+xdotool key Return
+wait_for "the outcome box to close" bash -c "! xdotool search --onlyvisible --name '^Altrova\$'"
+
+cmp "$expected" "$output" || fail "the written document differs from $expected"
+
+wait_for "the main window to take the focus back" focused "Altrova 1.0"
+import -window "$(xdotool getwindowfocus)" "$artifacts/main-window.png" || fail "no screenshot"
+
+xdotool key alt+c
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
+echo "End-to-end run passed; screenshot in $artifacts/main-window.png"
