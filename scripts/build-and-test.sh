@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh cmake ninja-build g++ libgtest-dev
+scripts/install-packages.sh cmake ninja-build g++ libgtest-dev \
+  qt6-base-dev fonts-liberation xvfb xauth xdotool xclip imagemagick
 
 jobs=$(nproc)
 
