@@ -32,26 +32,26 @@ QIcon GlyphIcon(const char* const* xpm, int numGlyphs)
     return icon;
 }
 
-TBitBtn::TBitBtn(TForm* owner, const TControlSpec& spec)
-    : QPushButton(owner->ClientArea()), Owner(owner), ButtonKind(spec.Kind)
+TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design)
+    : QPushButton(owner->ClientArea()), Owner(owner), ButtonKind(design.Kind)
 {
-    setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
+    setGeometry(design.Left, design.Top, design.Width, design.Height);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     if (ButtonKind == bkClose) {
         setText(QStringLiteral("&Close"));
         setIcon(GlyphIcon(CloseGlyph, 2));
     } else {
-        setText(ToQString(spec.Caption));
-        if (spec.Glyph)
-            setIcon(GlyphIcon(spec.Glyph, spec.NumGlyphs));
+        setText(ToQString(design.Caption));
+        if (design.Glyph)
+            setIcon(GlyphIcon(design.Glyph, design.NumGlyphs));
     }
     setIconSize(QSize(16, 16));
-    if (!spec.Hint.empty())
-        setToolTip(ToQString(spec.Hint));
+    if (!design.Hint.empty())
+        setToolTip(ToQString(design.Hint));
     connect(this, &QPushButton::clicked, this, [this] { Pressed(); });
-    owner->AddControl(this, spec.TabOrder, {this});
-    if (spec.Default)
+    owner->AddControl(this, design.TabOrder, {this});
+    if (design.Default)
         owner->SetDefaultButton(this);
 }
 

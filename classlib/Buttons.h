@@ -14,7 +14,7 @@ class TForm;
 
 class TBitBtn : public QPushButton {
 public:
-    TBitBtn(TForm* owner, const TControlSpec& spec);
+    TBitBtn(TForm* owner, const TControlDesign& design);
 
     TBitBtnKind Kind() const { return ButtonKind; }
     TNotifyEvent OnClick;

@@ -12,7 +12,7 @@ inline constexpr int NoTabStop = -1;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBitBtnKind { bkCustom, bkClose };
 
-struct TControlSpec {
+struct TControlDesign {
     int Left = 0;
     int Top = 0;
     int Width = 0;
@@ -32,7 +32,7 @@ struct TControlSpec {
 };
 
 // How a form describes itself: caption, outer position and size on the screen.
-struct TFormSpec {
+struct TFormDesign {
     std::string_view Caption = {};
     int Left = 0;
     int Top = 0;

@@ -29,9 +29,9 @@ QString DialogPattern(const QString& pattern)
     return result;
 }
 
-TOpenDialog::TOpenDialog(TForm* owner, const TDialogSpec& spec) : QObject(owner), Options(spec.Options)
+TOpenDialog::TOpenDialog(TForm* owner, const TDialogDesign& design) : QObject(owner), Options(design.Options)
 {
-    const QStringList parts = ToQString(spec.Filter).split(u'|');
+    const QStringList parts = ToQString(design.Filter).split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         TFilter filter{parts[i], {}};
         for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))

@@ -26,7 +26,7 @@ enum TOpenOption : unsigned {
     ofEnableSizing = 1u << 4,     // the dialog can be resized
 };
 
-struct TDialogSpec {
+struct TDialogDesign {
     std::string_view Filter;
     unsigned Options = 0;
 };
@@ -34,7 +34,7 @@ struct TDialogSpec {
 // Owned by its form, like a control, though it is not shown on it.
 class TOpenDialog : public QObject {
 public:
-    TOpenDialog(TForm* owner, const TDialogSpec& spec);
+    TOpenDialog(TForm* owner, const TDialogDesign& design);
 
     // Shows the dialog; true when the user confirmed a choice.
     bool Execute();

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 
-TForm::TForm(const TFormSpec& spec)
+TForm::TForm(const TFormDesign& design)
 {
-    setWindowTitle(QString::fromUtf8(spec.Caption.data(), qsizetype(spec.Caption.size())));
+    setWindowTitle(QString::fromUtf8(design.Caption.data(), qsizetype(design.Caption.size())));
     setFont(FormFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -34,9 +34,9 @@ TForm::TForm(const TFormSpec& spec)
 
     // The outer size includes the frame; until a window manager reports its
     // frame, the whole size goes to the client area.
-    OuterSize = QSize(spec.Width, spec.Height);
+    OuterSize = QSize(design.Width, design.Height);
     resize(OuterSize);
-    move(spec.Left, spec.Top);
+    move(design.Left, design.Top);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == this)

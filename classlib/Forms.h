@@ -24,7 +24,7 @@ class TBitBtn;
 
 class TForm : public QWidget {
 public:
-    explicit TForm(const TFormSpec& spec);
+    explicit TForm(const TFormDesign& design);
     ~TForm() override;
 
     // Closes the window; closing the main form ends the program.

@@ -19,33 +19,33 @@ std::string ToStdString(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-static void Place(QWidget* control, TForm* owner, const TControlSpec& spec, std::vector<QWidget*> tabStops)
+static void Place(QWidget* control, TForm* owner, const TControlDesign& design, std::vector<QWidget*> tabStops)
 {
-    control->setGeometry(spec.Left, spec.Top, spec.Width, spec.Height);
-    if (!spec.Hint.empty())
-        control->setToolTip(ToQString(spec.Hint));
-    if (spec.TabOrder == NoTabStop) {
+    control->setGeometry(design.Left, design.Top, design.Width, design.Height);
+    if (!design.Hint.empty())
+        control->setToolTip(ToQString(design.Hint));
+    if (design.TabOrder == NoTabStop) {
         control->setFocusPolicy(Qt::NoFocus);
         tabStops.clear();
     }
-    owner->AddControl(control, spec.TabOrder, tabStops);
+    owner->AddControl(control, design.TabOrder, tabStops);
 }
 
-TLabel::TLabel(TForm* owner, const TControlSpec& spec) : QLabel(ToQString(spec.Caption), owner->ClientArea())
+TLabel::TLabel(TForm* owner, const TControlDesign& design) : QLabel(ToQString(design.Caption), owner->ClientArea())
 {
-    const Qt::Alignment horizontal = spec.Alignment == taRightJustify ? Qt::AlignRight
-                                     : spec.Alignment == taCenter     ? Qt::AlignHCenter
+    const Qt::Alignment horizontal = design.Alignment == taRightJustify ? Qt::AlignRight
+                                     : design.Alignment == taCenter     ? Qt::AlignHCenter
                                                                       : Qt::AlignLeft;
     setAlignment(horizontal | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
-    Place(this, owner, spec, {});
+    Place(this, owner, design, {});
     // A left-aligned label sizes itself to its caption, as its table width
     // was measured for another face; it never gets narrower than that width.
-    if (spec.Alignment == taLeftJustify)
-        resize(std::max(spec.Width, fontMetrics().horizontalAdvance(text()) + 1), spec.Height);
+    if (design.Alignment == taLeftJustify)
+        resize(std::max(design.Width, fontMetrics().horizontalAdvance(text()) + 1), design.Height);
 }
 
-TListBox::TListBox(TForm* owner, const TControlSpec& spec) : QListWidget(owner->ClientArea()), ItemHeight(spec.ItemHeight)
+TListBox::TListBox(TForm* owner, const TControlDesign& design) : QListWidget(owner->ClientArea()), ItemHeight(design.ItemHeight)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
@@ -53,7 +53,7 @@ TListBox::TListBox(TForm* owner, const TControlSpec& spec) : QListWidget(owner->
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideNone);
     setUniformItemSizes(true);
-    Place(this, owner, spec, {this});
+    Place(this, owner, design, {this});
 }
 
 std::string TListBox::Item(int index) const
@@ -83,9 +83,9 @@ void TListBox::Delete(int index)
         clearSelection();
 }
 
-TEdit::TEdit(TForm* owner, const TControlSpec& spec) : QLineEdit(ToQString(spec.Caption), owner->ClientArea())
+TEdit::TEdit(TForm* owner, const TControlDesign& design) : QLineEdit(ToQString(design.Caption), owner->ClientArea())
 {
-    Place(this, owner, spec, {this});
+    Place(this, owner, design, {this});
 }
 
 std::string TEdit::Text() const
@@ -98,14 +98,14 @@ void TEdit::SetText(const std::string& text)
     setText(ToQString(text));
 }
 
-TMemo::TMemo(TForm* owner, const TControlSpec& spec) : QPlainTextEdit(owner->ClientArea())
+TMemo::TMemo(TForm* owner, const TControlDesign& design) : QPlainTextEdit(owner->ClientArea())
 {
-    setLineWrapMode(spec.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setLineWrapMode(design.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    SetText(std::string(spec.Caption));
-    Place(this, owner, spec, {this});
+    SetText(std::string(design.Caption));
+    Place(this, owner, design, {this});
 }
 
 std::string TMemo::Text() const
@@ -130,34 +130,34 @@ void TMemo::SetText(const std::string& text)
     moveCursor(QTextCursor::End);
 }
 
-TCheckBox::TCheckBox(TForm* owner, const TControlSpec& spec) : QCheckBox(ToQString(spec.Caption), owner->ClientArea())
+TCheckBox::TCheckBox(TForm* owner, const TControlDesign& design) : QCheckBox(ToQString(design.Caption), owner->ClientArea())
 {
-    Place(this, owner, spec, {this});
+    Place(this, owner, design, {this});
 }
 
-TRadioGroup::TRadioGroup(TForm* owner, const TControlSpec& spec)
-    : QGroupBox(ToQString(spec.Caption), owner->ClientArea()), Group(new QButtonGroup(this))
+TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
+    : QGroupBox(ToQString(design.Caption), owner->ClientArea()), Group(new QButtonGroup(this))
 {
     setFocusPolicy(Qt::NoFocus);
     // The items share the space below the caption evenly, one column.
     const int top = fontMetrics().height() + 2;
-    const int count = int(spec.Items.size());
-    const int itemHeight = count ? (spec.Height - top - 4) / count : 0;
+    const int count = int(design.Items.size());
+    const int itemHeight = count ? (design.Height - top - 4) / count : 0;
     std::vector<QWidget*> tabStops;
     for (int i = 0; i < count; ++i) {
-        auto* button = new QRadioButton(ToQString(spec.Items[std::size_t(i)]), this);
-        button->setGeometry(8, top + i * itemHeight, spec.Width - 16, itemHeight);
-        button->setToolTip(ToQString(spec.Hint));
+        auto* button = new QRadioButton(ToQString(design.Items[std::size_t(i)]), this);
+        button->setGeometry(8, top + i * itemHeight, design.Width - 16, itemHeight);
+        button->setToolTip(ToQString(design.Hint));
         Group->addButton(button, i);
         Buttons.push_back(button);
         tabStops.push_back(button);
     }
-    SetItemIndex(spec.ItemIndex);
+    SetItemIndex(design.ItemIndex);
     connect(Group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             GiveTabFocusToChecked();
     });
-    Place(this, owner, spec, tabStops);
+    Place(this, owner, design, tabStops);
 }
 
 int TRadioGroup::ItemIndex() const

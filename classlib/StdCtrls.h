@@ -1,6 +1,6 @@
 // The standard controls a form places: label, list box, one-line edit box,
 // multi-line text box, check box and radio group. Each is made from its
-// TControlSpec and owned by its form.
+// TControlDesign and owned by its form.
 #pragma once
 
 #include "Classes.h"
@@ -22,13 +22,13 @@ class TForm;
 
 class TLabel : public QLabel {
 public:
-    TLabel(TForm* owner, const TControlSpec& spec);
+    TLabel(TForm* owner, const TControlDesign& design);
 };
 
 // One item selectable at a time, unsorted, no horizontal scrolling.
 class TListBox : public QListWidget {
 public:
-    TListBox(TForm* owner, const TControlSpec& spec);
+    TListBox(TForm* owner, const TControlDesign& design);
 
     int Count() const { return count(); }
     std::string Item(int index) const;
@@ -42,7 +42,7 @@ private:
 
 class TEdit : public QLineEdit {
 public:
-    TEdit(TForm* owner, const TControlSpec& spec);
+    TEdit(TForm* owner, const TControlDesign& design);
 
     std::string Text() const;
     void SetText(const std::string& text);
@@ -52,7 +52,7 @@ public:
 // moves the focus. The text is handed out with every line break as CR LF.
 class TMemo : public QPlainTextEdit {
 public:
-    TMemo(TForm* owner, const TControlSpec& spec);
+    TMemo(TForm* owner, const TControlDesign& design);
 
     std::string Text() const;
     // Replaces the text (CR LF or LF as line breaks) and puts the caret at its end.
@@ -62,7 +62,7 @@ public:
 
 class TCheckBox : public QCheckBox {
 public:
-    TCheckBox(TForm* owner, const TControlSpec& spec);
+    TCheckBox(TForm* owner, const TControlDesign& design);
 
     bool Checked() const { return isChecked(); }
 };
@@ -71,7 +71,7 @@ public:
 // Its hint is shown over every item. Tab enters the group at the selected item.
 class TRadioGroup : public QGroupBox {
 public:
-    TRadioGroup(TForm* owner, const TControlSpec& spec);
+    TRadioGroup(TForm* owner, const TControlDesign& design);
 
     int ItemIndex() const;
     void SetItemIndex(int index);

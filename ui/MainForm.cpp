@@ -19,48 +19,48 @@ TTopForm* TopForm = nullptr;
 // the client area, the captions, hints, tab order and options.
 namespace TopFormLayout {
 
-constexpr TFormSpec Form{.Caption = "Altrova 1.0", .Left = 730, .Top = 210, .Width = 577, .Height = 397};
+constexpr TFormDesign Form{.Caption = "Altrova 1.0", .Left = 730, .Top = 210, .Width = 577, .Height = 397};
 
-constexpr TDialogSpec OpenDialog1{
+constexpr TDialogDesign OpenDialog1{
     .Filter = "csv Files (*.csv)|*.csv|All Files (*.*)|*.*",
     .Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing};
-constexpr TDialogSpec SaveDialog1{
+constexpr TDialogDesign SaveDialog1{
     .Filter = "KML Files (*.kml)|*.kml|All Files (*.*)|*.*",
     .Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing};
 
-constexpr TControlSpec Label3{.Left = 24, .Top = 24, .Width = 53, .Height = 13, .Caption = "Description"};
-constexpr TControlSpec descriptionText{.Left = 24, .Top = 40, .Width = 425, .Height = 33,
+constexpr TControlDesign Label3{.Left = 24, .Top = 24, .Width = 53, .Height = 13, .Caption = "Description"};
+constexpr TControlDesign descriptionText{.Left = 24, .Top = 40, .Width = 425, .Height = 33,
                                        .Caption = "\r\n", .TabOrder = 7, .Hint = "Describe your flight",
                                        .WordWrap = true};
-constexpr TControlSpec Label1{.Left = 24, .Top = 88, .Width = 48, .Height = 13, .Caption = "Input Files"};
-constexpr TControlSpec ListBox1{.Left = 24, .Top = 104, .Width = 425, .Height = 97, .TabOrder = 0,
+constexpr TControlDesign Label1{.Left = 24, .Top = 88, .Width = 48, .Height = 13, .Caption = "Input Files"};
+constexpr TControlDesign ListBox1{.Left = 24, .Top = 104, .Width = 425, .Height = 97, .TabOrder = 0,
                                 .ItemHeight = 13};
-constexpr TControlSpec AddBtn{.Left = 472, .Top = 104, .Width = 75, .Height = 22, .Caption = "  Add",
+constexpr TControlDesign AddBtn{.Left = 472, .Top = 104, .Width = 75, .Height = 22, .Caption = "  Add",
                               .TabOrder = 1, .Glyph = AddGlyph, .NumGlyphs = 2};
-constexpr TControlSpec DeleteBtn{.Left = 472, .Top = 136, .Width = 75, .Height = 22, .Caption = " Delete",
+constexpr TControlDesign DeleteBtn{.Left = 472, .Top = 136, .Width = 75, .Height = 22, .Caption = " Delete",
                                  .TabOrder = 6, .Glyph = DeleteGlyph, .NumGlyphs = 2};
-constexpr TControlSpec Label2{.Left = 24, .Top = 216, .Width = 51, .Height = 13, .Caption = "Output File"};
-constexpr TControlSpec OutputEdit{.Left = 24, .Top = 232, .Width = 425, .Height = 21, .TabOrder = 2};
-constexpr TControlSpec BitBtn3{.Left = 472, .Top = 232, .Width = 75, .Height = 22, .Caption = "Select",
+constexpr TControlDesign Label2{.Left = 24, .Top = 216, .Width = 51, .Height = 13, .Caption = "Output File"};
+constexpr TControlDesign OutputEdit{.Left = 24, .Top = 232, .Width = 425, .Height = 21, .TabOrder = 2};
+constexpr TControlDesign BitBtn3{.Left = 472, .Top = 232, .Width = 75, .Height = 22, .Caption = "Select",
                                .TabOrder = 5, .Glyph = SelectGlyph, .NumGlyphs = 2};
-constexpr TControlSpec Label4{.Left = 24, .Top = 291, .Width = 41, .Height = 13, .Caption = "ZOffset",
+constexpr TControlDesign Label4{.Left = 24, .Top = 291, .Width = 41, .Height = 13, .Caption = "ZOffset",
                               .Alignment = taRightJustify};
-constexpr TControlSpec ZOffsetEdit{.Left = 72, .Top = 288, .Width = 41, .Height = 21, .Caption = "0",
+constexpr TControlDesign ZOffsetEdit{.Left = 72, .Top = 288, .Width = 41, .Height = 21, .Caption = "0",
                                    .TabOrder = 9, .Hint = "Add an offset to the altitudes in the data"};
 constexpr const char* AltSrcGrpItems[] = {"Barometer", "GPS", "Clamp to Ground (Walk/Drive)"};
-constexpr TControlSpec AltSrcGrp{.Left = 160, .Top = 272, .Width = 193, .Height = 65,
+constexpr TControlDesign AltSrcGrp{.Left = 160, .Top = 272, .Width = 193, .Height = 65,
                                  .Caption = "Altitude Source", .TabOrder = 10,
                                  .Hint = "Select which field is used for altitude",
                                  .Items = AltSrcGrpItems, .ItemIndex = 0};
-constexpr TControlSpec feetChk{.Left = 24, .Top = 320, .Width = 145, .Height = 17,
+constexpr TControlDesign feetChk{.Left = 24, .Top = 320, .Width = 145, .Height = 17,
                                .Caption = "Convert Feet to Meters", .TabOrder = 8,
                                .Hint = "Use this if you need to force the altitude to be converted from feet "
                                        "to meters.  Normally it determines this automatically from the units "
                                        "in the file header."};
-constexpr TControlSpec ConvertBtn{.Left = 368, .Top = 304, .Width = 89, .Height = 33, .Caption = "Convert",
+constexpr TControlDesign ConvertBtn{.Left = 368, .Top = 304, .Width = 89, .Height = 33, .Caption = "Convert",
                                   .TabOrder = 4, .Hint = "Run the conversion", .Glyph = ConvertGlyph,
                                   .NumGlyphs = 2, .Default = true};
-constexpr TControlSpec BitBtn1{.Left = 472, .Top = 312, .Width = 75, .Height = 25, .TabOrder = 3,
+constexpr TControlDesign BitBtn1{.Left = 472, .Top = 312, .Width = 75, .Height = 25, .TabOrder = 3,
                                .Kind = bkClose};
 
 }  // namespace TopFormLayout
