@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -37,6 +38,13 @@ void TApplication::Initialize()
                                 QStringLiteral("DejaVu Sans")});
     setQuitOnLastWindowClosed(true);
     installEventFilter(this);
+    // The program's icon, built into it at the usual sizes, and the name of
+    // its desktop entry, through which a desktop finds that icon too.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size));
+    setWindowIcon(icon);
+    setDesktopFileName(QString::fromStdString(ApplicationTitle).toLower());
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)
@@ -142,6 +150,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    // Files dragged over any control go to its form, ahead of the control's
+    // own handling of dropped text.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched->isWidgetType()) {
+        if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(watched)->window()))
+            if (form->DragFilesEvent(event))
+                return true;
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == focusWidget()) {

@@ -5,12 +5,44 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
+
+namespace {
+
+// Whether a drag carries any local file or folder, so that the form rather
+// than the control under the pointer takes it.
+bool CarriesLocalFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// The files among the dropped URLs, in order, as full paths.
+std::vector<std::string> DroppedFiles(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (QFileInfo(path).isFile())
+            paths.push_back(path.toStdString());
+    }
+    return paths;
+}
+
+}  // namespace
 
 TForm::TForm(const TFormDesign& design)
 {
@@ -165,6 +197,42 @@ void TForm::showEvent(QShowEvent* event)
         }
     }
     FitOuterSize();
+}
+
+void TForm::SetOnDropFiles(TDropFilesEvent handler)
+{
+    OnDropFiles = std::move(handler);
+    setAcceptDrops(static_cast<bool>(OnDropFiles));
+}
+
+bool TForm::DragFilesEvent(QEvent* event)
+{
+    if (!OnDropFiles)
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!CarriesLocalFiles(drag->mimeData()))
+            return false;
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!CarriesLocalFiles(drop->mimeData()))
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        const std::vector<std::string> paths = DroppedFiles(drop->mimeData());
+        if (!paths.empty())
+            OnDropFiles(paths);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TForm::event(QEvent* event)

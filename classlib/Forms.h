@@ -8,6 +8,8 @@
 //  - a plain letter works as an access key while a button, check box or
 //    radio button has the focus (with Alt it works from anywhere);
 //  - Esc does nothing.
+//
+// A form may also take files dropped onto it from a file manager.
 #pragma once
 
 #include "Classes.h"
@@ -15,12 +17,17 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 class QKeyEvent;
 class QScrollArea;
 class TBitBtn;
+
+// Files dropped onto a form: their full paths, in the order dropped.
+using TDropFilesEvent = std::function<void(const std::vector<std::string>& paths)>;
 
 class TForm : public QWidget {
 public:
@@ -42,6 +49,14 @@ public:
     // focused control; true when the key was used.
     bool DialogKey(QKeyEvent* event);
 
+    // With a handler set, files dragged from a file manager may be dropped
+    // anywhere on the form, its controls included; the handler gets the
+    // files, while dropped folders and URLs of other kinds are left out.
+    void SetOnDropFiles(TDropFilesEvent handler);
+    // Takes a drag event met by this form or one of its controls; true when
+    // the form used it as a file drop.
+    bool DragFilesEvent(QEvent* event);
+
     // The font every form uses: "MS Sans Serif" with an 11-pixel character
     // height, or the sans-serif face that stands in for it.
     static QFont FormFont();
@@ -59,6 +74,7 @@ private:
     QWidget* Client = nullptr;
     std::vector<std::pair<int, std::vector<QWidget*>>> TabStops;
     TBitBtn* DefaultButton = nullptr;
+    TDropFilesEvent OnDropFiles;
     QSize OuterSize;
     bool OuterSizeFitted = false;
     bool FocusPlaced = false;

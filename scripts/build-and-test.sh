@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh cmake ninja-build g++ libgtest-dev \
-  qt6-base-dev fonts-liberation xvfb xauth xdotool xclip imagemagick
+  qt6-base-dev fonts-liberation xvfb xauth xdotool xclip imagemagick \
+  desktop-file-utils libxml2-utils
 
 jobs=$(nproc)
 

@@ -89,6 +89,14 @@ TTopForm::TTopForm()
     ConvertBtn->OnClick = TNotifyEvent(this, &TTopForm::ConvertBtnClick);
     DeleteBtn->OnClick = TNotifyEvent(this, &TTopForm::DeleteBtnClick);
     BitBtn3->OnClick = TNotifyEvent(this, &TTopForm::BitBtn3Click);
+    SetOnDropFiles([this](const std::vector<std::string>& paths) { FormDropFiles(paths); });
+}
+
+void TTopForm::FormDropFiles(const std::vector<std::string>& paths)
+{
+    // As Add does, once per file: nothing checked, the selection unchanged.
+    for (const std::string& path : paths)
+        ListBox1->Add(path);
 }
 
 void TTopForm::AddBtnClick(TObject*)

@@ -12,6 +12,9 @@
 
 #include "ConversionTypes.h"
 
+#include <string>
+#include <vector>
+
 class TTopForm : public TForm {
 public:
     TTopForm();
@@ -38,6 +41,8 @@ public:
     void ConvertBtnClick(TObject* Sender);
     void DeleteBtnClick(TObject* Sender);
     void BitBtn3Click(TObject* Sender);
+    // Files dropped onto the window from a file manager join the input list.
+    void FormDropFiles(const std::vector<std::string>& paths);
 
     // The settings that Convert hands to the run, read from the controls now.
     TConversionSettings GatherSettings() const;
