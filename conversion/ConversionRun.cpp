@@ -63,8 +63,20 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return;
     }
-    const char latitudeLetter = StrippedField(line, layout, LatitudeHemisphereField).First();
-    const char longitudeLetter = StrippedField(line, layout, LongitudeHemisphereField).First();
+    // Most lines hold no blank at all: their fields are read as they lie.
+    std::uint64_t blanks = 0;
+    for (const std::uint64_t word : layout.Blanks) {
+        blanks |= word;
+    }
+    const bool anyBlank = blanks != 0;
+    auto fieldText = [&](std::size_t field) -> TFieldText {
+        if (anyBlank) {
+            return StrippedField(line, layout, field);
+        }
+        return {line + layout.FieldBegin(field), line + layout.End[field]};
+    };
+    const char latitudeLetter = fieldText(LatitudeHemisphereField).First();
+    const char longitudeLetter = fieldText(LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return;
     }
@@ -73,10 +85,10 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     }
 
     // Altitudes carry over from earlier records when a field is empty.
-    if (const TFieldText text = StrippedField(line, layout, BarometerField); !text.Empty()) {
+    if (const TFieldText text = fieldText(BarometerField); !text.Empty()) {
         state.Barometer = ParseWholeInLine(line, text);
     }
-    if (const TFieldText text = StrippedField(line, layout, GpsField); !text.Empty()) {
+    if (const TFieldText text = fieldText(GpsField); !text.Empty()) {
         state.Gps = ParseWholeInLine(line, text);
     }
 
@@ -84,10 +96,10 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     // NaN fails the threshold test below.
     double latitude = std::numeric_limits<double>::quiet_NaN();
     double longitude = std::numeric_limits<double>::quiet_NaN();
-    if (const TFieldText text = StrippedField(line, layout, LatitudeField); !text.Empty()) {
+    if (const TFieldText text = fieldText(LatitudeField); !text.Empty()) {
         ParseRealInLine(line, text, latitude);
     }
-    if (const TFieldText text = StrippedField(line, layout, LongitudeField); !text.Empty()) {
+    if (const TFieldText text = fieldText(LongitudeField); !text.Empty()) {
         ParseRealInLine(line, text, longitude);
     }
     latitude = DegMinToDegrees(latitude);
