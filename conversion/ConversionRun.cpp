@@ -53,6 +53,36 @@ char HeaderUnitLetter(const TLineFields& header, TAltitudeSource source) {
     return name.empty() ? 'm' : name.back();
 }
 
+// The degrees of a position given its whole degrees, as DegMinToDegrees
+// finishes it.
+double MinutesToDegrees(double x, std::int32_t degrees) {
+    // 100 x degrees is exact in a double, so the minutes cannot overflow.
+    const double minutes = x - 100.0 * degrees;
+    const double fraction = minutes * (1.0 / 60.0);  // rounded to double before the sum
+    return degrees + fraction;
+}
+
+// DegMinToDegrees of the field read as ParseRealInLine reads it (NaN when
+// that stores nothing). For a plain decimal the whole degrees come from the
+// whole number W before its point, D = W / 100 cut, so they need not wait
+// for the division that makes the value x. That is trunc(x * 0.01) exactly:
+// the text's value v has at most 7 decimals, so 100D <= W <= v <= 100(D + 1)
+// - 10^-7 with 100(D + 1) <= 10^7. Rounding is monotonic and 100D is a double,
+// so x >= 100D, and 0.01 as a double exceeds 1/100, so x * 0.01 >= D before
+// and after rounding. Above, x lies at most an ulp of 10^7 (2^-29) past v,
+// so x * 0.01 stays below D + 1 by a relative 9 x 10^-15 or more (the double
+// 0.01 exceeds 1/100 by a relative 2.1 x 10^-17 only), more than half an
+// ulp (2^-53): it rounds to below D + 1.
+double FieldDegrees(char (&line)[LineBufferSize], const TFieldText& text) {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::uint32_t whole = 0;
+    if (ParsePlainDecimalInLine(line, text, value, whole)) {
+        return MinutesToDegrees(value, static_cast<std::int32_t>(whole / 100));
+    }
+    ParseRealInLine(line, text, value);
+    return DegMinToDegrees(value);
+}
+
 // Judges one record line and writes its point when it is usable. Unusable
 // records are skipped without a word. Only the fields read are stripped of
 // their blanks, each giving the text that StripBlanks then SplitFields would.
@@ -63,8 +93,20 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return;
     }
-    const char latitudeLetter = StrippedField(line, layout, LatitudeHemisphereField).First();
-    const char longitudeLetter = StrippedField(line, layout, LongitudeHemisphereField).First();
+    // Most lines hold no blank at all: their fields are read as they lie.
+    std::uint64_t blanks = 0;
+    for (const std::uint64_t word : layout.Blanks) {
+        blanks |= word;
+    }
+    const bool anyBlank = blanks != 0;
+    auto fieldText = [&](std::size_t field) -> TFieldText {
+        if (anyBlank) {
+            return StrippedField(line, layout, field);
+        }
+        return {line + layout.FieldBegin(field), line + layout.End[field]};
+    };
+    const char latitudeLetter = fieldText(LatitudeHemisphereField).First();
+    const char longitudeLetter = fieldText(LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return;
     }
@@ -73,25 +115,20 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     }
 
     // Altitudes carry over from earlier records when a field is empty.
-    if (const TFieldText text = StrippedField(line, layout, BarometerField); !text.Empty()) {
+    if (const TFieldText text = fieldText(BarometerField); !text.Empty()) {
         state.Barometer = ParseWholeInLine(line, text);
     }
-    if (const TFieldText text = StrippedField(line, layout, GpsField); !text.Empty()) {
+    if (const TFieldText text = fieldText(GpsField); !text.Empty()) {
         state.Gps = ParseWholeInLine(line, text);
     }
 
     // Positions do not: a record without a number here has no position.
     // NaN fails the threshold test below.
-    double latitude = std::numeric_limits<double>::quiet_NaN();
-    double longitude = std::numeric_limits<double>::quiet_NaN();
-    if (const TFieldText text = StrippedField(line, layout, LatitudeField); !text.Empty()) {
-        ParseRealInLine(line, text, latitude);
-    }
-    if (const TFieldText text = StrippedField(line, layout, LongitudeField); !text.Empty()) {
-        ParseRealInLine(line, text, longitude);
-    }
-    latitude = DegMinToDegrees(latitude);
-    longitude = DegMinToDegrees(longitude);
+    const TFieldText latitudeText = fieldText(LatitudeField);
+    const TFieldText longitudeText = fieldText(LongitudeField);
+    constexpr double NoPosition = std::numeric_limits<double>::quiet_NaN();
+    double latitude = latitudeText.Empty() ? NoPosition : FieldDegrees(line, latitudeText);
+    double longitude = longitudeText.Empty() ? NoPosition : FieldDegrees(line, longitudeText);
     if (!(latitude > MinimumDegrees) || !(longitude > MinimumDegrees)) {
         return;
     }
@@ -124,11 +161,7 @@ double DegMinToDegrees(double x) {
     if (!(hundreds >= -2147483648.0 && hundreds <= 2147483647.0)) {
         return std::numeric_limits<double>::quiet_NaN();  // also for NaN and infinities
     }
-    const auto degrees = static_cast<std::int32_t>(hundreds);
-    // 100 x degrees is exact in a double, so the minutes cannot overflow.
-    const double minutes = x - 100.0 * degrees;
-    const double fraction = minutes * (1.0 / 60.0);  // rounded to double before the sum
-    return degrees + fraction;
+    return MinutesToDegrees(x, static_cast<std::int32_t>(hundreds));
 }
 
 std::int32_t FeetToMetres(std::int32_t feet) {

@@ -67,8 +67,11 @@ inline std::int32_t ParseWholeInLine(const char (&line)[LineBufferSize], const T
 // The plain decimal's digits, with leading zeros, form a whole number below
 // 10^14 < 2^53 and it has at most 7 decimals: both are exact doubles, and one
 // correctly rounded division gives the correctly rounded value, as the general
-// reader computes it for such a text.
-inline bool ParseRealInLine(const char (&line)[LineBufferSize], const TFieldText& field, double& value) {
+// reader computes it for such a text. True, with the value and the whole
+// number before the point (below 10^7), for such a text; false, with nothing
+// stored, for any other.
+inline bool ParsePlainDecimalInLine(const char (&line)[LineBufferSize], const TFieldText& field, double& value,
+                                    std::uint32_t& whole) {
     using namespace RecordNumbers;
     static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     static constexpr std::uint64_t WholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
@@ -87,13 +90,20 @@ inline bool ParseRealInLine(const char (&line)[LineBufferSize], const TFieldText
                 after += 1 + decimals;
             }
             if (decimals < 8 && after == field.End) {
-                const std::uint64_t significand =
-                    std::uint64_t{DigitsValue(wholeWord, wholeCount)} * WholePowersOfTen[decimals] +
-                    fraction;
+                whole = DigitsValue(wholeWord, wholeCount);
+                const std::uint64_t significand = std::uint64_t{whole} * WholePowersOfTen[decimals] + fraction;
                 value = static_cast<double>(significand) / PowersOfTen[decimals];
                 return true;
             }
         }
+    }
+    return false;
+}
+
+inline bool ParseRealInLine(const char (&line)[LineBufferSize], const TFieldText& field, double& value) {
+    std::uint32_t whole = 0;
+    if (ParsePlainDecimalInLine(line, field, value, whole)) {
+        return true;
     }
     return ParseRealNumber(field.Terminated(), value);
 }

@@ -54,9 +54,11 @@ std::uint64_t RoundToMillionths(double magnitude) {
         withHalf = high >> (shift - 64);
         belowHalf = low != 0 || (high & ((std::uint64_t{1} << (shift - 64)) - 1)) != 0;
     }
+    // Up when the half bit is set and either a lower bit is set or the cut
+    // result is odd (a tie goes to even); computed without a branch, as the
+    // half bit is as likely set as not.
     const std::uint64_t cut = withHalf >> 1;
-    const bool halfBit = (withHalf & 1) != 0;
-    return cut + ((halfBit && (belowHalf || (cut & 1) != 0)) ? 1 : 0);
+    return cut + (withHalf & (static_cast<std::uint64_t>(belowHalf) | cut) & 1);
 }
 
 // Writes a whole number in decimal. Coordinates have one to three integer

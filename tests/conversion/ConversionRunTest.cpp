@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -109,6 +110,31 @@ TEST_F(ConversionRunTest, JudgesEachRecord) {
         ExpectComplete(run.Outcome);
         EXPECT_EQ(run.Document, Expected(c.Point));
     }
+}
+
+// Plain decimals take their whole degrees from the digits before the point;
+// next to whole hundreds, with up to 7 digits either side, that must give the
+// degrees DegMinToDegrees finds from the value read.
+TEST_F(ConversionRunTest, PositionsNextToWholeHundreds) {
+    std::string records;
+    std::string points;
+    for (const char* whole : {"0", "99", "100", "199", "200", "4799", "4800", "9999", "10000", "999999", "1000000",
+                              "9999899", "9999900", "9999999"}) {
+        for (const char* fraction : {"", ".", ".0", ".5", ".0000001", ".9999999", ".999999", ".0000000"}) {
+            const std::string text = std::string(whole) + fraction;
+            records += Record("500", text, "N", text, "E", "600");
+            const double degrees = DegMinToDegrees(std::strtod(text.c_str(), nullptr));
+            if (degrees > 0.0001) {
+                char point[128];
+                std::snprintf(point, sizeof point, "%.6f,%.6f,500\n", degrees, degrees);
+                points += point;
+            }
+        }
+    }
+    Settings.InputFiles = {Log("a.csv", Header() + records)};
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected(points));
 }
 
 TEST_F(ConversionRunTest, AltitudeSourceFeetAndOffset) {
