@@ -2,6 +2,7 @@
 // here from std::string, strtod and printf, on generated realistic logs.
 #include "ConversionRun.h"
 #include "KmlTestDocument.h"
+#include "ReferenceFields.h"
 #include "TestFiles.h"
 #include "TrackLogGenerator.h"
 
@@ -40,28 +41,6 @@ std::vector<std::string> ReferenceLines(std::string bytes) {
         lines.push_back(line);
     }
     return lines;
-}
-
-// Fields at commas, at most 20; leading spaces skipped; a comma at the very
-// end opens no field; a text of spaces only has none.
-std::vector<std::string> ReferenceFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t position = 0;
-    while (fields.size() < 20) {
-        while (position < line.size() && line[position] == ' ') {
-            ++position;
-        }
-        if (position == line.size()) {
-            break;
-        }
-        const std::size_t comma = line.find(',', position);
-        fields.push_back(line.substr(position, comma == std::string::npos ? std::string::npos : comma - position));
-        if (comma == std::string::npos) {
-            break;
-        }
-        position = comma + 1;
-    }
-    return fields;
 }
 
 double ReferenceDegrees(double x) {

@@ -6,6 +6,7 @@
 #include "FileFaults.h"
 #include "FuzzChecks.h"
 #include "LogLineFields.h"
+#include "ReferenceFields.h"
 #include "TestFiles.h"
 
 #include <cmath>
@@ -37,28 +38,6 @@ std::vector<std::string> ExpectedPieces(const std::string& bytes) {
         start += length;
     }
     return pieces;
-}
-
-// The fields of a NUL-terminated line, split by the rules on a copy.
-std::vector<std::string> ExpectedFields(const char* line) {
-    std::vector<std::string> fields;
-    const std::string text = line;
-    std::size_t position = 0;
-    while (fields.size() < MaxLineFields) {
-        while (position < text.size() && text[position] == ' ') {
-            ++position;
-        }
-        if (position == text.size()) {
-            break;
-        }
-        const std::size_t comma = text.find(',', position);
-        fields.push_back(text.substr(position, comma == std::string::npos ? std::string::npos : comma - position));
-        if (comma == std::string::npos) {
-            break;
-        }
-        position = comma + 1;
-    }
-    return fields;
 }
 
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -153,7 +132,7 @@ void CheckReaders(const TLineFields& fields) {
 }
 
 void CheckSplit(char* line, const char* buffer) {
-    const std::vector<std::string> expected = ExpectedFields(line);
+    const std::vector<std::string> expected = ReferenceFields(line);
     TLineFields fields;
     fields.Field[MaxLineFields - 1] = "leftover";
     fields.Count = 3;
