@@ -93,3 +93,34 @@ TEST_F(ApiPathTest, DeviceNamesAreNotMadeLiteral) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LongFormPath, SplitsIntoFolderAndNameLikeAnyPath) {
+    // The file layer names the temporary file beside the target by taking
+    // the long form's folder and name apart with std::filesystem.
+    struct TCase {
+        std::wstring Path;
+        std::wstring Folder;
+        std::wstring Name;
+    };
+    const std::vector<TCase> cases = {
+        {L"\\\\?\\C:\\Flights\\2026\\a.kml", L"\\\\?\\C:\\Flights\\2026", L"a.kml"},
+        {L"\\\\?\\C:\\a.kml", L"\\\\?\\C:", L"a.kml"},
+        {L"\\\\?\\UNC\\nas\\logs\\a.kml", L"\\\\?\\UNC\\nas\\logs", L"a.kml"},
+        {L"\\\\?\\UNC\\nas\\logs\\2026\\a.kml", L"\\\\?\\UNC\\nas\\logs\\2026", L"a.kml"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.Path));
+        const fs::path path(c.Path);
+        ASSERT_TRUE(path.has_filename());
+        EXPECT_EQ(path.filename().native(), c.Name);
+        EXPECT_EQ(path.parent_path().native(), c.Folder);
+        EXPECT_EQ((path.parent_path() / L".a.kml.tmp").native(), c.Folder + L"\\.a.kml.tmp");
+    }
+    // A folder named with its final separator is no file.
+    EXPECT_FALSE(fs::path(L"\\\\?\\C:\\Flights\\").has_filename());
+    EXPECT_FALSE(fs::path(L"\\\\?\\UNC\\nas\\logs\\").has_filename());
+}
+
+}  // namespace
