@@ -16,8 +16,12 @@
 #include <vector>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #else
 #include <csignal>
@@ -483,13 +487,20 @@ TEST_F(ConversionRunTest, FilesInFoldersNestedPastThreeHundredCharacters) {
         std::string Output;
         std::string Message;
     };
-    const std::vector<TCase> cases = {
+    std::vector<TCase> cases = {
         {"typed paths", typed + "flight.csv", typed + "flight.kml", "Conversion Complete"},
         {"missing input", typed + "missing.csv", typed + "flight.kml", "Unable to open " + typed + "missing.csv"},
         {"output in a missing folder", typed + "flight.csv", typed + "missing/flight.kml",
          "Unable to open " + typed + "missing/flight.kml"},
         {"output is a folder", typed + "flight.csv", typed + "..", "Unable to open " + typed + ".."},
     };
+#ifdef _WIN32
+    // Paths a user already gave in the literal long form are taken as such.
+    const std::string literal = "\\\\?\\" + deep.string() + "\\";
+    cases.push_back({"literal form", literal + "flight.csv", literal + "flight.kml", "Conversion Complete"});
+    cases.push_back({"literal form, missing input", literal + "missing.csv", literal + "flight.kml",
+                     "Unable to open " + literal + "missing.csv"});
+#endif
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteBytes(deep / "flight.kml", "previous document");
