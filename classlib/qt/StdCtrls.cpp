@@ -170,14 +170,11 @@ std::string TMemo::Text() const
 {
     // The raw text keeps every character as typed; the box marks a line break
     // with a paragraph separator (Enter) or a line separator (Shift+Enter).
-    std::string text;
-    for (QChar c : Handle->document()->toRawText()) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            text += "\r\n";
-        else
-            text += QString(c).toUtf8().toStdString();
-    }
-    return text;
+    // The text converts as a whole, so a character outside the Basic
+    // Multilingual Plane (two UTF-16 units) stays one character.
+    QString text = Handle->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    return ToStdString(text.replace(QChar::LineSeparator, QStringLiteral("\r\n")));
 }
 
 void TMemo::SetText(const std::string& text)
