@@ -129,6 +129,8 @@ struct TCheckBox::TImpl : QCheckBox {
 
 struct TRadioGroup::TImpl : QGroupBox {
     TImpl(TForm* owner, const TControlDesign& design);
+    // Drawn as a group box: the caption on the frame's top line.
+    void paintEvent(QPaintEvent* event) override;
     QRadioButton* Button(int index) const { return Buttons.at(std::size_t(index)); }
     void SetItemIndex(int index);
     void GiveTabFocusToChecked();
