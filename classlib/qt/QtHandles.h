@@ -87,12 +87,15 @@ private:
     void ChainTabOrder();
     void ShowDefaultFrame(QWidget* focus);
     void FitOuterSize();
+    void PlaceOnScreen();
 
     QScrollArea* Scroller = nullptr;
     QWidget* Client = nullptr;
     std::vector<std::pair<int, std::vector<QWidget*>>> TabStops;
     QPushButton* DefaultButton = nullptr;
+    QPoint DesignPlace;
     QSize OuterSize;
+    bool Placed = false;
     bool OuterSizeFitted = false;
     bool FocusPlaced = false;
 };
