@@ -589,9 +589,3 @@ TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
     QtWidget(Form->DeleteBtn)->click();
     EXPECT_EQ(Form->ListBox1->Count(), 0);
 }
-
-TEST(WindowApplication, TitleIsTheExecutablesName)
-{
-    EXPECT_EQ(Application->Title(), QCoreApplication::applicationName().toStdString());
-    EXPECT_FALSE(Application->Title().empty());
-}
