@@ -62,11 +62,11 @@ TEST_F(WindowTest, ButtonsCarryTheirPictures)
         {Form->BitBtn3, SelectGlyph}, {Form->BitBtn1, CloseGlyph},
     };
     for (const auto& [button, xpm] : buttons) {
-        SCOPED_TRACE(button->text().toStdString());
-        EXPECT_EQ(button->iconSize(), QSize(16, 16));
+        SCOPED_TRACE(button->Caption());
+        EXPECT_EQ(QtWidget(button)->iconSize(), QSize(16, 16));
         const QIcon expected = GlyphIcon(xpm, 2);
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-            EXPECT_EQ(button->icon().pixmap(QSize(16, 16), mode).toImage(),
+            EXPECT_EQ(QtWidget(button)->icon().pixmap(QSize(16, 16), mode).toImage(),
                       expected.pixmap(QSize(16, 16), mode).toImage());
         }
     }

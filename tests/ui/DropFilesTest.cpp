@@ -64,7 +64,7 @@ protected:
 TEST_F(DropFilesTest, DroppedFilesJoinTheListInOrderLikeAdd)
 {
     Form->ListBox1->Add("/logs/first.csv");
-    Form->ListBox1->setCurrentRow(0);
+    QtWidget(Form->ListBox1)->setCurrentRow(0);
 
     struct TCase {
         const char* Name;
@@ -73,14 +73,14 @@ TEST_F(DropFilesTest, DroppedFilesJoinTheListInOrderLikeAdd)
         std::vector<std::string> Added;
     };
     const TCase cases[] = {
-        {"onto the list", Form->ListBox1->viewport(), {File("b.csv"), File("a.csv")}, {Path("b.csv"), Path("a.csv")}},
-        {"onto the output box, twice the same file", Form->OutputEdit,
+        {"onto the list", QtWidget(Form->ListBox1)->viewport(), {File("b.csv"), File("a.csv")}, {Path("b.csv"), Path("a.csv")}},
+        {"onto the output box, twice the same file", QtWidget(Form->OutputEdit),
          {File("a.csv"), File("a.csv")}, {Path("a.csv"), Path("a.csv")}},
-        {"onto the description, folder and web address left out", Form->descriptionText->viewport(),
+        {"onto the description, folder and web address left out", QtWidget(Form->descriptionText)->viewport(),
          {File("folder.csv"), QUrl(QStringLiteral("https://example.org/track.csv")), File("Zürich Flug.CSV")},
          {Path("Zürich Flug.CSV")}},
-        {"onto a label", Form->Label1, {File("b.csv")}, {Path("b.csv")}},
-        {"onto a button", Form->ConvertBtn, {File("a.csv")}, {Path("a.csv")}},
+        {"onto a label", QtWidget(Form->Label1), {File("b.csv")}, {Path("b.csv")}},
+        {"onto a button", QtWidget(Form->ConvertBtn), {File("a.csv")}, {Path("a.csv")}},
     };
     std::vector<std::string> expected = Items(*Form->ListBox1);
     for (const TCase& c : cases) {
@@ -99,8 +99,8 @@ TEST_F(DropFilesTest, DroppedFilesJoinTheListInOrderLikeAdd)
 
 TEST_F(DropFilesTest, DragsWithoutLocalFilesAreNotTaken)
 {
-    EXPECT_FALSE(DragAndDrop(Form->ListBox1->viewport(), {QUrl(QStringLiteral("https://example.org/track.csv"))}));
-    EXPECT_TRUE(DragAndDrop(Form->ListBox1->viewport(), {File("folder.csv")}));  // taken, but adds nothing
+    EXPECT_FALSE(DragAndDrop(QtWidget(Form->ListBox1)->viewport(), {QUrl(QStringLiteral("https://example.org/track.csv"))}));
+    EXPECT_TRUE(DragAndDrop(QtWidget(Form->ListBox1)->viewport(), {File("folder.csv")}));  // taken, but adds nothing
     EXPECT_EQ(Form->ListBox1->Count(), 0);
 }
 

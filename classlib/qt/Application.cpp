@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "QtHandles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,15 +12,29 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+namespace {
+
+// The form a window belongs to, if it is a form of this library.
+TForm::TImpl* FormOf(QWidget* widget)
+{
+    return widget ? dynamic_cast<TForm::TImpl*>(widget->window()) : nullptr;
+}
+
+}  // namespace
+
+TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
-    ApplicationTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUtf8().toStdString();
+    Handle = std::make_unique<TImpl>(argc, argv);
+    ApplicationTitle = ToStdString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 
 TApplication::~TApplication()
 {
     Forms.clear();
+    Handle.reset();
     if (Application == this)
         Application = nullptr;
 }
@@ -29,52 +43,53 @@ void TApplication::Initialize()
 {
     // One look on every desktop, so the fixed layout fits everywhere.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        setStyle(style);
+        QApplication::setStyle(style);
     // Liberation Sans has the widths of the usual Windows sans-serif face and
     // comes with a Debian font package; it stands in where MS Sans Serif is
     // not installed.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                 QStringLiteral("DejaVu Sans")});
-    setQuitOnLastWindowClosed(true);
-    installEventFilter(this);
+    QApplication::setQuitOnLastWindowClosed(true);
+    Handle->installEventFilter(Handle.get());
     // The program's icon, built into it at the usual sizes, and the name of
     // its desktop entry, through which a desktop finds that icon too.
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size));
-    setWindowIcon(icon);
-    setDesktopFileName(QString::fromStdString(ApplicationTitle).toLower());
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(ToQString(ApplicationTitle).toLower());
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)
 {
-    if (!Main)
-        Main = form.get();
+    if (Forms.empty())
+        Handle->MainWindow = &form->Impl();
     Forms.push_back(std::move(form));
 }
 
 void TApplication::Run()
 {
-    if (!Main)
+    if (Forms.empty())
         return;
-    Main->show();
-    Main->activateWindow();
-    exec();
+    TForm::TImpl& main = Forms.front()->Impl();
+    main.show();
+    main.activateWindow();
+    QApplication::exec();
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+void TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
+    // The icon is the flags' icon field, as the Windows API lays it out.
+    constexpr unsigned IconField = 0xF0;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (flags & 0xF0) {
+    switch (flags & IconField) {
     case MB_ICONSTOP: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
     case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     default: break;
     }
-    QWidget* parent = ModalParent();
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
+    QWidget* parent = Handle->ModalParent();
+    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     // Ctrl+C copies the caption and text, as message boxes on Windows do.
@@ -89,8 +104,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     // Without a window manager nothing gives a new window the focus.
     QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
     box.exec();
-    ReactivateAfterModal(parent);
-    return IDOK;
+    Handle->ReactivateAfterModal(parent);
 }
 
 void TApplication::ShowException(const std::exception& error)
@@ -109,7 +123,7 @@ void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
     }
 }
 
-QWidget* TApplication::ModalParent() const
+QWidget* TApplication::TImpl::ModalParent() const
 {
     if (QWidget* modal = activeModalWidget())
         return modal;
@@ -117,16 +131,16 @@ QWidget* TApplication::ModalParent() const
         return active;
     // Between a box closing and the form becoming active again no window
     // is active; the box then belongs to the main form, or the form shown.
-    if (Main && Main->isVisible())
-        return Main;
+    if (MainWindow && MainWindow->isVisible())
+        return MainWindow;
     for (QWidget* window : topLevelWidgets()) {
-        if (dynamic_cast<TForm*>(window) && window->isVisible())
+        if (FormOf(window) == window && window->isVisible())
             return window;
     }
-    return Main;
+    return MainWindow;
 }
 
-void TApplication::ReactivateAfterModal(QWidget* parent) const
+void TApplication::TImpl::ReactivateAfterModal(QWidget* parent) const
 {
     if (parent && parent->isVisible()) {
         parent->raise();
@@ -134,34 +148,34 @@ void TApplication::ReactivateAfterModal(QWidget* parent) const
     }
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool TApplication::TImpl::notify(QObject* receiver, QEvent* event)
 {
     // Handlers are called through Dispatch; this catches what escapes any
     // other event of the library's controls, so it never unwinds through Qt.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowException(error);
+        Application->ShowException(error);
     } catch (...) {
-        ShowException(Exception("An unknown error occurred."));
+        Application->ShowException(Exception("An unknown error occurred."));
     }
     return false;
 }
 
-bool TApplication::eventFilter(QObject* watched, QEvent* event)
+bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event)
 {
     // Files dragged over any control go to its form, ahead of the control's
     // own handling of dropped text.
     const QEvent::Type type = event->type();
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched->isWidgetType()) {
-        if (auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(watched)->window()))
+        if (TForm::TImpl* form = FormOf(static_cast<QWidget*>(watched)))
             if (form->DragFilesEvent(event))
                 return true;
     }
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    if (type == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == focusWidget()) {
-            if (auto* form = dynamic_cast<TForm*>(widget->window()))
+            if (TForm::TImpl* form = FormOf(widget))
                 return form->DialogKey(static_cast<QKeyEvent*>(event));
         }
     }

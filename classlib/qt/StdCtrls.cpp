@@ -1,6 +1,4 @@
-#include "StdCtrls.h"
-
-#include "Forms.h"
+#include "QtHandles.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -28,10 +26,23 @@ static void Place(QWidget* control, TForm* owner, const TControlDesign& design, 
         control->setFocusPolicy(Qt::NoFocus);
         tabStops.clear();
     }
-    owner->AddControl(control, design.TabOrder, tabStops);
+    owner->Impl().AddControl(control, design.TabOrder, tabStops);
 }
 
-TLabel::TLabel(TForm* owner, const TControlDesign& design) : QLabel(ToQString(design.Caption), owner->ClientArea())
+TLabel::TLabel(TForm* owner, const TControlDesign& design)
+    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
+{
+}
+
+TLabel::~TLabel() = default;
+
+std::string TLabel::Caption() const
+{
+    return ToStdString(Handle->text());
+}
+
+TLabel::TImpl::TImpl(TForm* owner, const TControlDesign& design)
+    : QLabel(ToQString(design.Caption), owner->Impl().ClientArea())
 {
     const Qt::Alignment horizontal = design.Alignment == taRightJustify ? Qt::AlignRight
                                      : design.Alignment == taCenter     ? Qt::AlignHCenter
@@ -45,7 +56,15 @@ TLabel::TLabel(TForm* owner, const TControlDesign& design) : QLabel(ToQString(de
         resize(std::max(design.Width, fontMetrics().horizontalAdvance(text()) + 1), design.Height);
 }
 
-TListBox::TListBox(TForm* owner, const TControlDesign& design) : QListWidget(owner->ClientArea()), ItemHeight(design.ItemHeight)
+TListBox::TListBox(TForm* owner, const TControlDesign& design)
+    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
+{
+}
+
+TListBox::~TListBox() = default;
+
+TListBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
+    : QListWidget(owner->Impl().ClientArea()), ItemHeight(design.ItemHeight)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
@@ -56,55 +75,94 @@ TListBox::TListBox(TForm* owner, const TControlDesign& design) : QListWidget(own
     Place(this, owner, design, {this});
 }
 
+int TListBox::Count() const
+{
+    return Handle->count();
+}
+
 std::string TListBox::Item(int index) const
 {
-    return ToStdString(item(index)->text());
+    return ToStdString(Handle->item(index)->text());
 }
 
 bool TListBox::Selected(int index) const
 {
-    return item(index)->isSelected();
+    return Handle->item(index)->isSelected();
+}
+
+int TListBox::ItemIndex() const
+{
+    const QList<QListWidgetItem*> selected = Handle->selectedItems();
+    return selected.isEmpty() ? -1 : Handle->row(selected.constFirst());
+}
+
+void TListBox::SetItemIndex(int index)
+{
+    if (index >= 0 && index < Count())
+        Handle->setCurrentRow(index);
+    else
+        Handle->clearSelection();
 }
 
 void TListBox::Add(const std::string& text)
 {
     auto* entry = new QListWidgetItem(ToQString(text));
-    if (ItemHeight > 0)
-        entry->setSizeHint(QSize(0, ItemHeight));
-    addItem(entry);
+    if (Handle->ItemHeight > 0)
+        entry->setSizeHint(QSize(0, Handle->ItemHeight));
+    Handle->addItem(entry);
 }
 
 void TListBox::Delete(int index)
 {
     // Removing an item must not select another one in its place.
     const bool wasSelected = Selected(index);
-    delete takeItem(index);
+    delete Handle->takeItem(index);
     if (wasSelected)
-        clearSelection();
+        Handle->clearSelection();
 }
 
-TEdit::TEdit(TForm* owner, const TControlDesign& design) : QLineEdit(ToQString(design.Caption), owner->ClientArea())
+void TListBox::Clear()
+{
+    Handle->clear();
+}
+
+TEdit::TEdit(TForm* owner, const TControlDesign& design)
+    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
+{
+}
+
+TEdit::~TEdit() = default;
+
+TEdit::TImpl::TImpl(TForm* owner, const TControlDesign& design)
+    : QLineEdit(ToQString(design.Caption), owner->Impl().ClientArea())
 {
     Place(this, owner, design, {this});
 }
 
 std::string TEdit::Text() const
 {
-    return ToStdString(text());
+    return ToStdString(Handle->text());
 }
 
 void TEdit::SetText(const std::string& text)
 {
-    setText(ToQString(text));
+    Handle->setText(ToQString(text));
 }
 
-TMemo::TMemo(TForm* owner, const TControlDesign& design) : QPlainTextEdit(owner->ClientArea())
+TMemo::TMemo(TForm* owner, const TControlDesign& design)
+    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
+{
+    SetText(std::string(design.Caption));
+}
+
+TMemo::~TMemo() = default;
+
+TMemo::TImpl::TImpl(TForm* owner, const TControlDesign& design) : QPlainTextEdit(owner->Impl().ClientArea())
 {
     setLineWrapMode(design.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    SetText(std::string(design.Caption));
     Place(this, owner, design, {this});
 }
 
@@ -113,7 +171,7 @@ std::string TMemo::Text() const
     // The raw text keeps every character as typed; the box marks a line break
     // with a paragraph separator (Enter) or a line separator (Shift+Enter).
     std::string text;
-    for (QChar c : document()->toRawText()) {
+    for (QChar c : Handle->document()->toRawText()) {
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             text += "\r\n";
         else
@@ -126,17 +184,47 @@ void TMemo::SetText(const std::string& text)
 {
     QString plain = ToQString(text);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setPlainText(plain);
-    moveCursor(QTextCursor::End);
+    Handle->setPlainText(plain);
+    Handle->moveCursor(QTextCursor::End);
 }
 
-TCheckBox::TCheckBox(TForm* owner, const TControlDesign& design) : QCheckBox(ToQString(design.Caption), owner->ClientArea())
+TCheckBox::TCheckBox(TForm* owner, const TControlDesign& design)
+    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
+{
+}
+
+TCheckBox::~TCheckBox() = default;
+
+TCheckBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
+    : QCheckBox(ToQString(design.Caption), owner->Impl().ClientArea())
 {
     Place(this, owner, design, {this});
 }
 
+std::string TCheckBox::Caption() const
+{
+    return ToStdString(Handle->text());
+}
+
+bool TCheckBox::Checked() const
+{
+    return Handle->isChecked();
+}
+
+void TCheckBox::SetChecked(bool checked)
+{
+    Handle->setChecked(checked);
+}
+
 TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
-    : QGroupBox(ToQString(design.Caption), owner->ClientArea()), Group(new QButtonGroup(this))
+    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
+{
+}
+
+TRadioGroup::~TRadioGroup() = default;
+
+TRadioGroup::TImpl::TImpl(TForm* owner, const TControlDesign& design)
+    : QGroupBox(ToQString(design.Caption), owner->Impl().ClientArea()), Group(new QButtonGroup(this))
 {
     setFocusPolicy(Qt::NoFocus);
     // The items share the space below the caption evenly, one column.
@@ -160,21 +248,41 @@ TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
     Place(this, owner, design, tabStops);
 }
 
+std::string TRadioGroup::Caption() const
+{
+    return ToStdString(Handle->title());
+}
+
+int TRadioGroup::ItemCount() const
+{
+    return int(Handle->Buttons.size());
+}
+
+std::string TRadioGroup::Item(int index) const
+{
+    return ToStdString(Handle->Button(index)->text());
+}
+
 int TRadioGroup::ItemIndex() const
 {
-    return Group->checkedId();
+    return Handle->Group->checkedId();
 }
 
 void TRadioGroup::SetItemIndex(int index)
+{
+    Handle->SetItemIndex(index);
+}
+
+void TRadioGroup::TImpl::SetItemIndex(int index)
 {
     if (index >= 0 && index < int(Buttons.size()))
         Buttons[std::size_t(index)]->setChecked(true);
     GiveTabFocusToChecked();
 }
 
-void TRadioGroup::GiveTabFocusToChecked()
+void TRadioGroup::TImpl::GiveTabFocusToChecked()
 {
-    // Only the selected item is a tab stop, so Tab enters the group there;
+    // Only the selected item is a tab stop, so Tab enters the group at it;
     // the arrow keys move between the items.
     for (QRadioButton* button : Buttons)
         button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
