@@ -43,8 +43,10 @@ void MakeLookBitmaps(const TXpmImage& look, TLookBitmaps& bitmaps)
     std::vector<unsigned char> mask(std::size_t(stride) * std::size_t(look.Height), 0);
     for (int y = 0; y < look.Height; ++y) {
         for (int x = 0; x < look.Width; ++x) {
-            if (look.Pixels[std::size_t(y) * std::size_t(look.Width) + std::size_t(x)] == 0)
-                mask[std::size_t(y) * std::size_t(stride) + std::size_t(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+            if (look.Pixels[std::size_t(y) * std::size_t(look.Width) + std::size_t(x)] != 0)
+                continue;
+            const std::size_t byte = std::size_t(y) * std::size_t(stride) + std::size_t(x / 8);
+            mask[byte] |= static_cast<unsigned char>(0x80 >> (x % 8));
         }
     }
     bitmaps.Mask = CreateBitmap(look.Width, look.Height, 1, 1, mask.data());
@@ -76,8 +78,11 @@ HIMAGELIST MakeButtonImages(const char* const* xpm, int numGlyphs)
 
 }  // namespace
 
+// The button goes before its picture, so it never draws a freed one.
 TBitBtn::TImpl::~TImpl()
 {
+    if (Handle && IsWindow(Handle))
+        DestroyWindow(Handle);
     if (Images)
         ImageList_Destroy(Images);
 }
@@ -89,7 +94,8 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
     Handle->Kind = design.Kind;
     const bool closeKind = design.Kind == bkClose;
     const std::string caption = closeKind ? std::string("&Close") : std::string(design.Caption);
-    const DWORD style = (design.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_GROUP | (design.TabOrder == NoTabStop ? 0 : WS_TABSTOP);
+    const DWORD style = (design.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_GROUP |
+                        (design.TabOrder == NoTabStop ? 0 : WS_TABSTOP);
     Handle->Handle = form.CreateControl(WC_BUTTONW, caption, style, 0, design.Left, design.Top, design.Width,
                                         design.Height, design.TabOrder, [this](int code) {
                                             if (code == BN_CLICKED)

@@ -94,8 +94,8 @@ HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& 
                                  std::function<void(int code)> onCommand)
 {
     const int id = NextControlId++;
-    HWND control = CreateWindowExW(extendedStyle, windowClass, WideFromUtf8(text).c_str(), style | WS_CHILD | WS_VISIBLE,
-                                   left - ScrollX, top - ScrollY, width, height, Handle,
+    HWND control = CreateWindowExW(extendedStyle, windowClass, WideFromUtf8(text).c_str(),
+                                   style | WS_CHILD | WS_VISIBLE, left - ScrollX, top - ScrollY, width, height, Handle,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);
     if (!control)

@@ -74,7 +74,7 @@ best = max(counts, key=counts.get)
 print(best if counts[best] > 10 else "none")'
 }
 overwrite_question_shown() { probe active | grep -q 'already exists'; }
-scroll_bars_shown() { probe controls | head -1 | grep -q '|HV|'; }
+scroll_bars_shown() { probe controls | head -1 | grep -q '|RHV|'; }
 no_window() { ! xdotool search --onlyvisible --name "$1"; }
 keys() { xdotool key --delay 80 "$@"; }
 

@@ -133,6 +133,10 @@ int wmain(int argc, wchar_t** argv)
         GetWindowRect(main, &outer);
         const LONG style = GetWindowLongW(main, GWL_STYLE);
         std::string flags;
+        // A resizable frame with the window menu and both boxes.
+        const LONG frame = WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CAPTION;
+        if ((style & frame) == frame)
+            flags += 'R';
         if (style & WS_HSCROLL)
             flags += 'H';
         if (style & WS_VSCROLL)

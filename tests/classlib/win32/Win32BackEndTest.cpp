@@ -29,7 +29,8 @@ TEST(WideText, EveryCharacterCrossesTheApiWhole)
         {"ASCII with CR LF", "a\r\nb", L"a\r\nb"},
         {"Latin-1", "M\xC3\xBCnchen", L"M\u00FCnchen"},
         {"CJK", "\xE5\xB1\xB1", L"\u5C71"},
-        {"beyond the BMP", "\xF0\x9F\x98\x80 & \xF0\x9D\x84\x9E", std::wstring{0xD83D, 0xDE00, L' ', L'&', L' ', 0xD834, 0xDD1E}},
+        {"beyond the BMP", "\xF0\x9F\x98\x80 & \xF0\x9D\x84\x9E",
+         std::wstring{0xD83D, 0xDE00, L' ', L'&', L' ', 0xD834, 0xDD1E}},
         {"NUL inside", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
     };
     for (const TCase& row : cases) {
@@ -138,6 +139,19 @@ TEST_F(Win32FormTest, RadioItemsShowTheGroupsHintAndControlsWithoutOneShowNone)
         EXPECT_EQ(hintOf(item), L"Group hint");
     EXPECT_EQ(hintOf(Label->Impl().Handle), L"(none)");
     EXPECT_EQ(hintOf(Button->Impl().Handle), L"(none)");
+}
+
+TEST_F(Win32FormTest, EveryControlUsesMsSansSerifAtEightPoints)
+{
+    for (HWND control : {Label->Impl().Handle, Memo->Impl().Handle, Radio->Impl().Frame, Radio->Impl().Buttons[1],
+                         Button->Impl().Handle}) {
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW face{};
+        ASSERT_TRUE(GetObjectW(font, sizeof face, &face));
+        EXPECT_STREQ(face.lfFaceName, L"MS Sans Serif");
+        EXPECT_EQ(face.lfHeight, -11);  // 8 points at 96 pixels per inch
+    }
 }
 
 TEST_F(Win32FormTest, TheDescriptionBoxKeepsItsCaretAndIgnoresEsc)
