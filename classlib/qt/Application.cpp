@@ -7,8 +7,13 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 TApplication* Application = nullptr;
 
@@ -20,6 +25,57 @@ TForm::TImpl* FormOf(QWidget* widget)
     return widget ? dynamic_cast<TForm::TImpl*>(widget->window()) : nullptr;
 }
 
+// While the window system starts, its messages are held back: when it
+// cannot start (no display to show windows on), the program says so in one
+// line and ends with exit code 1 instead of Qt's abort; when it starts, the
+// held messages go out as usual.
+class TStartupMessages {
+public:
+    explicit TStartupMessages(const char* program) : Program(program)
+    {
+        Active = this;
+        Previous = qInstallMessageHandler(&Hold);
+    }
+    ~TStartupMessages()
+    {
+        qInstallMessageHandler(Previous);
+        Active = nullptr;
+        for (const auto& [type, context, message] : Held)
+            qt_message_output(type, context.Context(), message);
+    }
+    TStartupMessages(const TStartupMessages&) = delete;
+    TStartupMessages& operator=(const TStartupMessages&) = delete;
+
+private:
+    // A message's context, copied out of Qt's, which lives only for the call.
+    struct TContext {
+        std::string File, Function, Category;
+        int Line;
+        QMessageLogContext Context() const
+        {
+            return QMessageLogContext(File.c_str(), Line, Function.c_str(), Category.c_str());
+        }
+    };
+
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "%s: no display is available\n", Active->Program.c_str());
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        }
+        Active->Held.push_back({type,
+                                {context.file ? context.file : "", context.function ? context.function : "",
+                                 context.category ? context.category : "", context.line},
+                                message});
+    }
+
+    static inline TStartupMessages* Active = nullptr;
+    std::string Program;
+    QtMessageHandler Previous = nullptr;
+    std::vector<std::tuple<QtMsgType, TContext, QString>> Held;
+};
+
 }  // namespace
 
 TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -27,7 +83,19 @@ TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
 TApplication::TApplication(int& argc, char** argv)
 {
     Application = this;
-    Handle = std::make_unique<TImpl>(argc, argv);
+    {
+        const std::string program = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : "Altrova";
+        TStartupMessages startup(program.c_str());
+        Handle = std::make_unique<TImpl>(argc, argv);
+    }
+    // Qt's file dialog reads and writes a history of folders in the user's
+    // settings. The program keeps no state between runs, so Qt's settings
+    // point below a file that is not a folder: they can be neither read nor
+    // written, and nothing lands in the user's home.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        QSettings::setPath(format, QSettings::SystemScope, QStringLiteral("/dev/null"));
+    }
     ApplicationTitle = ToStdString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 

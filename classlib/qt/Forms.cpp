@@ -1,5 +1,7 @@
 #include "QtHandles.h"
 
+#include "WindowPlace.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
@@ -7,6 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -98,8 +101,9 @@ TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form)
     // The outer size includes the frame; until a window manager reports its
     // frame, the whole size goes to the client area.
     OuterSize = QSize(design.Width, design.Height);
+    DesignPlace = QPoint(design.Left, design.Top);
     resize(OuterSize);
-    move(design.Left, design.Top);
+    move(DesignPlace);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == this)
@@ -211,6 +215,10 @@ bool TForm::TImpl::DialogKey(QKeyEvent* event)
 
 void TForm::TImpl::showEvent(QShowEvent* event)
 {
+    if (!Placed) {
+        Placed = true;
+        PlaceOnScreen();
+    }
     QWidget::showEvent(event);
     if (!FocusPlaced && !TabStops.empty()) {
         FocusPlaced = true;
@@ -276,3 +284,21 @@ void TForm::TImpl::FitOuterSize()
     resize(OuterSize.shrunkBy(frame));
 }
 
+
+void TForm::TImpl::PlaceOnScreen()
+{
+    // The screen that holds the window's middle, else its top-left corner,
+    // else the primary one.
+    const QRect window(DesignPlace, OuterSize);
+    QScreen* screen = QGuiApplication::screenAt(window.center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(window.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const TScreenRect fitted = FitIntoArea({window.x(), window.y(), window.width(), window.height()},
+                                           {area.x(), area.y(), area.width(), area.height()});
+    move(fitted.Left, fitted.Top);
+}

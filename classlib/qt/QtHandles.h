@@ -87,12 +87,15 @@ private:
     void ChainTabOrder();
     void ShowDefaultFrame(QWidget* focus);
     void FitOuterSize();
+    void PlaceOnScreen();
 
     QScrollArea* Scroller = nullptr;
     QWidget* Client = nullptr;
     std::vector<std::pair<int, std::vector<QWidget*>>> TabStops;
     QPushButton* DefaultButton = nullptr;
+    QPoint DesignPlace;
     QSize OuterSize;
+    bool Placed = false;
     bool OuterSizeFitted = false;
     bool FocusPlaced = false;
 };
@@ -129,6 +132,8 @@ struct TCheckBox::TImpl : QCheckBox {
 
 struct TRadioGroup::TImpl : QGroupBox {
     TImpl(TForm* owner, const TControlDesign& design);
+    // Drawn as a group box: the caption on the frame's top line.
+    void paintEvent(QPaintEvent* event) override;
     QRadioButton* Button(int index) const { return Buttons.at(std::size_t(index)); }
     void SetItemIndex(int index);
     void GiveTabFocusToChecked();

@@ -1,6 +1,9 @@
 #include "QtHandles.h"
 
 #include <QButtonGroup>
+#include <QPainter>
+#include <QStyle>
+#include <qdrawutil.h>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -170,14 +173,11 @@ std::string TMemo::Text() const
 {
     // The raw text keeps every character as typed; the box marks a line break
     // with a paragraph separator (Enter) or a line separator (Shift+Enter).
-    std::string text;
-    for (QChar c : Handle->document()->toRawText()) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            text += "\r\n";
-        else
-            text += QString(c).toUtf8().toStdString();
-    }
-    return text;
+    // The text converts as a whole, so a character outside the Basic
+    // Multilingual Plane (two UTF-16 units) stays one character.
+    QString text = Handle->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    return ToStdString(text.replace(QChar::LineSeparator, QStringLiteral("\r\n")));
 }
 
 void TMemo::SetText(const std::string& text)
@@ -227,10 +227,11 @@ TRadioGroup::TImpl::TImpl(TForm* owner, const TControlDesign& design)
     : QGroupBox(ToQString(design.Caption), owner->Impl().ClientArea()), Group(new QButtonGroup(this))
 {
     setFocusPolicy(Qt::NoFocus);
-    // The items share the space below the caption evenly, one column.
-    const int top = fontMetrics().height() + 2;
+    // The items share the space between the caption and the frame's bottom
+    // line evenly, one column.
+    const int top = fontMetrics().height() + 1;
     const int count = int(design.Items.size());
-    const int itemHeight = count ? (design.Height - top - 4) / count : 0;
+    const int itemHeight = count ? (design.Height - top - 3) / count : 0;
     std::vector<QWidget*> tabStops;
     for (int i = 0; i < count; ++i) {
         auto* button = new QRadioButton(ToQString(design.Items[std::size_t(i)]), this);
@@ -271,6 +272,20 @@ int TRadioGroup::ItemIndex() const
 void TRadioGroup::SetItemIndex(int index)
 {
     Handle->SetItemIndex(index);
+}
+
+void TRadioGroup::TImpl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    // The frame's top line runs through the middle of the caption; it is
+    // etched, a dark line with a light one beside it.
+    qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1, 0);
+    // The caption covers the line on the background of the form.
+    const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    painter.fillRect(caption, parentWidget()->palette().brush(parentWidget()->backgroundRole()));
+    style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
 }
 
 void TRadioGroup::TImpl::SetItemIndex(int index)

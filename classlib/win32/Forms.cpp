@@ -2,6 +2,8 @@
 
 #include "WideText.h"
 
+#include "WindowPlace.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -54,6 +56,20 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc)
     registered = true;
 }
 
+// The design's place, moved just enough to fit the available area (the screen
+// without the task bar) of the monitor it lies on, or is nearest to.
+TScreenRect FittedPlace(const TFormDesign& design)
+{
+    const TScreenRect wanted{design.Left, design.Top, design.Width, design.Height};
+    const RECT rect{design.Left, design.Top, design.Left + design.Width, design.Top + design.Height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor))
+        return wanted;
+    const RECT& work = monitor.rcWork;
+    return FitIntoArea(wanted, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+}
+
 }  // namespace
 
 std::string WindowText(HWND window)
@@ -69,8 +85,9 @@ TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProc);
+    const TScreenRect place = FittedPlace(design);
     Handle = CreateWindowExW(WS_EX_CONTROLPARENT, FormClassName, WideFromUtf8(design.Caption).c_str(),
-                             WS_OVERLAPPEDWINDOW, design.Left, design.Top, design.Width, design.Height, nullptr,
+                             WS_OVERLAPPEDWINDOW, place.Left, place.Top, place.Width, place.Height, nullptr,
                              nullptr, instance, this);
     if (!Handle)
         throw Exception("Unable to create the window.");

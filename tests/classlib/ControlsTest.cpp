@@ -58,6 +58,34 @@ TEST_F(ControlsTest, ControlsStartWithTheirDesign)
     EXPECT_EQ(CloseButton->Kind(), bkClose);
 }
 
+// Every text goes in and comes back whole as UTF-8, characters beyond the
+// Basic Multilingual Plane (two UTF-16 units each) included.
+TEST_F(ControlsTest, TextsCrossTheLibraryWhole)
+{
+    struct TCase {
+        const char* Name;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"plain", "Lake & <hills>"},
+        {"accents", "Z\xC3\xBCrich \xC3\xA9t\xC3\xA9"},
+        {"beyond the BMP", "Gipfel \xF0\x9F\x98\x80 & <Grat> \xF0\x9D\x84\x9E"},
+        {"only a non-BMP character", "\xF0\x9F\x98\x80"},
+        {"empty", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Edit->SetText(c.Text);
+        EXPECT_EQ(Edit->Text(), c.Text);
+        Memo->SetText(c.Text);
+        EXPECT_EQ(Memo->Text(), c.Text);
+        Memo->SetText(c.Text + "\r\n" + c.Text);
+        EXPECT_EQ(Memo->Text(), c.Text + "\r\n" + c.Text);
+        List->Add(c.Text);
+        EXPECT_EQ(List->Item(List->Count() - 1), c.Text);
+    }
+}
+
 TEST_F(ControlsTest, TheListKeepsItsSelectionWhileItemsComeAndGo)
 {
     for (const char* item : {"a.csv", "b.csv", "c.csv"})

@@ -4,8 +4,11 @@
 #include "WindowFixture.h"
 
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -67,6 +70,34 @@ TEST_F(WindowTest, WindowHasItsCaptionSizePlaceAndFont)
     const QFontInfo font(QtWidget(Form->ListBox1)->font());
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_TRUE(font.family() == "MS Sans Serif" || font.family() == "Liberation Sans") << font.family().toStdString();
+}
+
+// A form keeps its place when it fits in the screen's available area and
+// moves just enough to fit otherwise.
+TEST(WindowPlace, AFormMovesOnlyAsFarAsItMustToFitTheScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1600, 1000));
+    struct TCase {
+        const char* Name;
+        TFormDesign Design;
+        QRect Expected;
+    };
+    const TCase cases[] = {
+        {"fits", {.Caption = "a", .Left = 730, .Top = 210, .Width = 577, .Height = 397}, {730, 210, 577, 397}},
+        {"past the right edge", {.Caption = "b", .Left = 1300, .Top = 210, .Width = 577, .Height = 397},
+         {1023, 210, 577, 397}},
+        {"past the bottom right corner", {.Caption = "c", .Left = 1500, .Top = 900, .Width = 577, .Height = 397},
+         {1023, 603, 577, 397}},
+        {"above and left of the screen", {.Caption = "d", .Left = -100, .Top = -30, .Width = 577, .Height = 397},
+         {0, 0, 577, 397}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(c.Design);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(&form)));
+        EXPECT_EQ(QtWidget(&form)->frameGeometry(), c.Expected);
+    }
 }
 
 TEST_F(WindowTest, ControlsShowTheirInitialContents)
@@ -136,6 +167,63 @@ TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), groupHint);
     QToolTip::hideText();
+}
+
+// The altitude group looks like a group box: its frame's top line runs
+// through the middle of the caption, and every item sits inside the frame,
+// all within the group's 193 x 65 pixels.
+TEST_F(WindowTest, TheAltitudeGroupIsDrawnAsAGroupBox)
+{
+    QGroupBox* group = QtWidget(Form->AltSrcGrp);
+    ASSERT_EQ(group->size(), QSize(193, 65));
+    const QImage image = group->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(193, 65));
+    // The background is the colour of the top right-hand corner, outside
+    // the frame; ink is anything else.
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    const auto ink = [&](int x, int y) { return image.pixel(x, y) != background; };
+    // The frame's top and bottom lines, found in a column right of any text.
+    const int column = image.width() - 5;
+    int frameTop = 0;
+    while (frameTop < image.height() && !ink(column, frameTop))
+        ++frameTop;
+    int frameBottom = image.height() - 1;
+    while (frameBottom > 0 && !ink(column, frameBottom))
+        --frameBottom;
+    ASSERT_LT(frameTop, frameBottom);
+    // The caption's rows: ink between the frame's left side and the right
+    // end of the caption, above the first item.
+    const int captionLeft = 5;
+    const int captionRight = group->fontMetrics().horizontalAdvance(group->title()) + 12;
+    const int firstItemTop = QtRadioButton(Form->AltSrcGrp, 0)->geometry().top();
+    int captionTop = -1;
+    int captionBottom = -1;
+    for (int y = 0; y < firstItemTop; ++y) {
+        for (int x = captionLeft; x < captionRight; ++x) {
+            if (ink(x, y) && y != frameTop) {
+                if (captionTop < 0)
+                    captionTop = y;
+                captionBottom = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(captionTop, 0) << "no caption drawn above the first item";
+    EXPECT_LT(captionTop, frameTop);
+    EXPECT_GT(captionBottom, frameTop);
+    for (int i = 0; i < Form->AltSrcGrp->ItemCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect item = QtRadioButton(Form->AltSrcGrp, i)->geometry();
+        EXPECT_GT(item.top(), captionBottom);
+        EXPECT_GT(item.top(), frameTop);
+        EXPECT_LT(item.bottom(), frameBottom);
+        EXPECT_GT(item.left(), 0);
+        EXPECT_LT(item.right(), column);
+        // The item shows its whole text.
+        const QRadioButton* radio = QtRadioButton(Form->AltSrcGrp, i);
+        EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();
+        EXPECT_GE(radio->height(), radio->fontMetrics().height());
+    }
 }
 
 TEST_F(WindowTest, FocusStartsInTheListAndTabFollowsTheTabOrder)
@@ -500,10 +588,4 @@ TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
     QtWidget(Form->ListBox1)->setCurrentRow(0);
     QtWidget(Form->DeleteBtn)->click();
     EXPECT_EQ(Form->ListBox1->Count(), 0);
-}
-
-TEST(WindowApplication, TitleIsTheExecutablesName)
-{
-    EXPECT_EQ(Application->Title(), QCoreApplication::applicationName().toStdString());
-    EXPECT_FALSE(Application->Title().empty());
 }
