@@ -11,6 +11,30 @@ namespace {
 
 constexpr wchar_t FormClassName[] = L"TAltrovaForm";
 
+// Sent to the form after one of its controls took the focus, in whatever way.
+constexpr UINT WM_FOCUSMOVED = WM_APP + 1;
+constexpr UINT_PTR FocusWatchId = 2;
+
+// The dialog manager moves the default frame when the keyboard moves the
+// focus; a click that focuses a control moves it through this watch.
+LRESULT CALLBACK FocusWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR form)
+{
+    if (message == WM_SETFOCUS)
+        PostMessageW(reinterpret_cast<HWND>(form), WM_FOCUSMOVED, 0, 0);
+    else if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, FocusWatchProc, FocusWatchId);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool IsPushButton(HWND window)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+    return lstrcmpiW(name, WC_BUTTONW) == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
 // The form's font: "MS Sans Serif" at 8 points, an 11-pixel character height
 // at 96 pixels per inch.
 HFONT CreateFormFont()
@@ -118,6 +142,8 @@ HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& 
     if (!control)
         throw Exception("Unable to create a control.");
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    if (tabOrder != NoTabStop)
+        SetWindowSubclass(control, FocusWatchProc, FocusWatchId, reinterpret_cast<DWORD_PTR>(Handle));
     Children.push_back({control, tabOrder, static_cast<int>(Children.size())});
     if (onCommand)
         CommandHandlers[id] = std::move(onCommand);
@@ -173,6 +199,27 @@ void TForm::TImpl::Show()
     if (HWND first = GetNextDlgTabItem(Handle, nullptr, FALSE))
         SendMessageW(Handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
     UpdateWindow(Handle);
+}
+
+// The focused push button shows the heavy default frame; with the focus in
+// any other control the default button shows it.
+void TForm::TImpl::ShowDefaultFrame()
+{
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(Handle, focus))
+        return;
+    HWND target = focus;
+    if (!IsPushButton(focus)) {
+        const LRESULT defaultId = SendMessageW(Handle, DM_GETDEFID, 0, 0);
+        target = HIWORD(defaultId) == DC_HASDEFID ? GetDlgItem(Handle, LOWORD(defaultId)) : nullptr;
+    }
+    for (const TChild& child : Children) {
+        if (!IsPushButton(child.Handle))
+            continue;
+        const LONG wanted = child.Handle == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((GetWindowLongW(child.Handle, GWL_STYLE) & BS_TYPEMASK) != wanted)
+            SendMessageW(child.Handle, BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+    }
 }
 
 void TForm::TImpl::Close()
@@ -324,6 +371,9 @@ LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_FOCUSMOVED:
+        ShowDefaultFrame();
         return 0;
     default:
         break;

@@ -54,6 +54,7 @@ struct TForm::TImpl {
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowDefaultFrame();
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
     void Scroll(int bar, int request);

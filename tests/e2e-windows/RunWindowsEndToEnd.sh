@@ -157,6 +157,19 @@ keys shift+Tab
 wait_for "Shift+Tab back to the radio item" focus_is "Button|168,287 177x15|TC|Barometer"
 keys Tab
 
+step "a click moves the default frame too; Enter then presses the clicked button"
+window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
+xdotool mousemove --window "$window" 500 147 click 1
+wait_for "the focus on Delete" focus_is "Button|472,136 75x22|TD| Delete"
+default_is " Delete" || fail "the clicked button has no default frame: $(probe focus)"
+keys Return
+sleep 1
+active_caption_is "Altrova 1.0" || fail "Enter on the clicked Delete pressed another button: $(probe active)"
+xdotool mousemove --window "$window" 200 150 click 1
+wait_for "the focus in the list" focus_is "ListBox|24,104 425x97|T|"
+default_is "Convert" || fail "Convert did not get the default frame back: $(probe focus)"
+xdotool mousemove 0 0
+
 step "Esc does nothing, in the list and in the description"
 keys Escape
 sleep 0.5
