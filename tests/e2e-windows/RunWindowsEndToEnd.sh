@@ -2,8 +2,9 @@
 # Drives the Windows program, Altrova.exe, under wine in a private X server
 # (Xvfb with openbox as window manager) with real key events (xdotool), and
 # looks at its window with WindowProbe.exe: the layout, the tab order with
-# the moving default frame, Enter and Esc, the open and save dialogs with the
-# overwrite question, the description's exact text (a typed line break,
+# the moving default frame (by keys and by a click), Enter and Esc, the open
+# and save dialogs (starting names, the filter chosen last, Cancel, the
+# overwrite question), the description's exact text (a typed line break,
 # characters beyond the BMP), the outcome boxes with caption and icon, the
 # access key C, the close box and the exit code. Leaves a screenshot of the
 # window in the artifact folder.
@@ -207,6 +208,21 @@ grep -qxF "ComboBox|logs" "$work/open.txt" && grep -qxF "ComboBoxEx32|flight.csv
   fail "the open dialog starts elsewhere: $(cat "$work/open.txt")"
 keys Escape
 wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+[ "$(probe list)" = "$(winpath "$work/logs/flight.csv")" ] || fail "Cancel changed the list: $(probe list)"
+
+step "the open dialog starts with the filter chosen at the last confirmation"
+keys Return
+wait_for "the open dialog again" active_caption_is "Open"
+keys alt+t Down alt+n
+xdotool type --delay 10 "$(winpath "$work/logs/flight.csv")"
+keys Return
+wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+keys Return
+wait_for "the open dialog again" active_caption_is "Open"
+active_has "ComboBox|All Files (*.*)" || fail "the open dialog starts with another filter: $(probe active)"
+keys Escape
+wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+[ "$(probe list | wc -l)" -eq 2 ] || fail "the list holds: $(probe list)"
 
 step "the save dialog: no extension gets .kml, the overwrite question for the name as typed"
 # From the output box: Select is two Tabs back (Add, list... ) - go there by tab order.

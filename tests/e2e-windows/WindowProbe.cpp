@@ -1,9 +1,10 @@
 // Looks at the running Altrova window from outside, as a test needs to: the
 // controls with their places, styles and texts, which control has the focus
-// and which button shows the default frame, and the active window (a message
-// box or dialog) with its texts and where its icon is. Prints UTF-8.
+// and which button shows the default frame, the items of the list, and the
+// active window (a message box or dialog) with its texts and where its icon
+// is. Prints UTF-8.
 //
-// Usage: WindowProbe controls | focus | active
+// Usage: WindowProbe controls | focus | active | list
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -178,6 +179,21 @@ int wmain(int argc, wchar_t** argv)
         }
         return 0;
     }
-    std::puts("usage: WindowProbe controls | focus | active");
+    if (command == L"list") {
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassName(child) != "ListBox")
+                continue;
+            const int count = static_cast<int>(SendMessageW(child, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                const int length = static_cast<int>(SendMessageW(child, LB_GETTEXTLEN, i, 0));
+                std::wstring item(std::size_t(length) + 1, L'\0');
+                SendMessageW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+                item.resize(std::size_t(length));
+                std::printf("%s\n", Utf8(item).c_str());
+            }
+        }
+        return 0;
+    }
+    std::puts("usage: WindowProbe controls | focus | active | list");
     return 2;
 }
