@@ -44,7 +44,7 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(Folder.isValid());
-        for (const char* name : {"b.csv", "a.csv", "Zürich Flug.CSV"})
+        for (const char* name : {"b.csv", "a.csv", "Zürich Flug.CSV", "Gipfel 😀 𝄞.csv"})
             std::ofstream(QDir(Folder.path()).filePath(QString::fromUtf8(name)).toStdString()) << "x\n";
         QDir(Folder.path()).mkdir(QStringLiteral("folder.csv"));
     }
@@ -81,6 +81,8 @@ TEST_F(DropFilesTest, DroppedFilesJoinTheListInOrderLikeAdd)
          {Path("Zürich Flug.CSV")}},
         {"onto a label", QtWidget(Form->Label1), {File("b.csv")}, {Path("b.csv")}},
         {"onto a button", QtWidget(Form->ConvertBtn), {File("a.csv")}, {Path("a.csv")}},
+        {"a name beyond the BMP", QtWidget(Form->ListBox1)->viewport(), {File("Gipfel 😀 𝄞.csv")},
+         {Path("Gipfel 😀 𝄞.csv")}},
     };
     std::vector<std::string> expected = Items(*Form->ListBox1);
     for (const TCase& c : cases) {

@@ -528,7 +528,7 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
         QMessageBox::Icon Icon;
     };
     const std::string good = folder.filePath("track.kml").toStdString();
-    const std::string missing = folder.filePath("no such folder/track.kml").toStdString();
+    const std::string missing = folder.filePath("no such folder 😀/track.kml").toStdString();
     const TCase cases[] = {
         {"complete", good, "Conversion Complete", "Altrova", QMessageBox::NoIcon},
         {"output cannot be opened", missing, nullptr, "Altrova Error", QMessageBox::Warning},
