@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Cross-builds the conversion core and its tests for 64-bit Windows with
-# mingw-w64 and runs the same tests under wine.
+# Cross-builds the conversion core and its tests, and the Windows program
+# Altrova.exe, for 64-bit Windows with mingw-w64; runs the same tests under
+# wine, and the program's end-to-end test under wine in a private X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
+scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
+  fonts-wine xvfb xauth openbox xdotool xclip imagemagick python3
 
 build="$PWD/build-windows"
 wine=/usr/lib/wine
@@ -15,7 +17,7 @@ export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 echo "== Windows cross build and tests under wine"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DALTROVA_BUILD_UI=OFF -DALTROVA_BUILD_BENCH=OFF
+  -DALTROVA_BUILD_BENCH=OFF
 
 # One wine server for the whole stage, with the prefix's background services
 # started once here (the first start creates the prefix). Otherwise every test
@@ -26,6 +28,9 @@ trap stop_wine EXIT
 mkdir -p "$WINEPREFIX"
 "$wine/wineserver" -p
 "$wine/wine64" wineboot --init >/dev/null 2>&1
+# The class library's tests make windows without a display: wine's null
+# graphics driver takes them.
+"$wine/wine64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
 
 cmake --build "$build" -j 2
 ctest --test-dir "$build" --output-on-failure -j 2

@@ -1,0 +1,113 @@
+// The Win32 back end's side of the class library: the native window behind
+// each class of the interface. The form is a dialog-class window (the dialog
+// manager gives the tab order, the moving default frame, Enter and access
+// keys); every control is a standard child window of it. The back end's
+// sources and its tests use these, the program's own code never does.
+#pragma once
+
+#include "Win32Api.h"
+
+#include "Application.h"
+#include "Buttons.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+struct TApplication::TImpl {
+    HINSTANCE Instance = nullptr;
+    // The window that modal boxes and dialogs are shown over: the main form
+    // while it is open, otherwise none (the box is then modal for the thread).
+    HWND ModalOwner() const;
+    HWND MainWindow = nullptr;
+};
+
+struct TForm::TImpl {
+    TImpl(TForm& form, const TFormDesign& design);
+    ~TImpl();
+
+    // Makes a child control at the design's place (in client pixels), in the
+    // form's font. `tabOrder` is its place in the tab order, or NoTabStop.
+    // `onCommand`, when set, gets the control's notification codes.
+    HWND CreateControl(const wchar_t* windowClass, const std::string& text, DWORD style, DWORD extendedStyle,
+                       int left, int top, int width, int height, int tabOrder,
+                       std::function<void(int code)> onCommand = {});
+    // Shows `hint` as the tooltip of `control`; an empty hint shows none.
+    void AddHint(HWND control, std::string_view hint);
+    void SetDefaultButton(HWND button);
+    // Puts the controls in z-order by tab order (the dialog manager tabs in
+    // z-order), shows the window and gives the focus to the first tab stop.
+    void Show();
+    void Close();
+
+    HWND Handle = nullptr;
+    HFONT Font = nullptr;
+    int FontHeight = 13;  // the font's character cell height (tmHeight)
+    TForm& Form;
+    TDropFilesEvent OnDropFiles;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowDefaultFrame();
+    void UpdateScrollBars();
+    void ScrollTo(int x, int y);
+    void Scroll(int bar, int request);
+    void DropFiles(HDROP drop);
+
+    struct TChild {
+        HWND Handle;
+        int TabOrder;
+        int Sequence;  // order of making, for controls sharing one tab place
+    };
+    std::vector<TChild> Children;
+    std::map<int, std::function<void(int code)>> CommandHandlers;
+    std::list<std::wstring> HintTexts;  // tooltips keep pointers to these
+    HWND Tooltips = nullptr;
+    int NextControlId = 100;  // clear of IDOK and IDCANCEL
+    int ExtentWidth = 0;      // the right and bottom edges of the controls
+    int ExtentHeight = 0;
+    int ScrollX = 0;
+    int ScrollY = 0;
+};
+
+struct TLabel::TImpl {
+    HWND Handle = nullptr;
+};
+
+struct TListBox::TImpl {
+    HWND Handle = nullptr;
+};
+
+struct TEdit::TImpl {
+    HWND Handle = nullptr;
+};
+
+struct TMemo::TImpl {
+    HWND Handle = nullptr;
+};
+
+struct TCheckBox::TImpl {
+    HWND Handle = nullptr;
+};
+
+struct TRadioGroup::TImpl {
+    HWND Frame = nullptr;
+    std::vector<HWND> Buttons;
+};
+
+struct TBitBtn::TImpl {
+    HWND Handle = nullptr;
+    HIMAGELIST Images = nullptr;
+    TForm* Owner = nullptr;
+    TBitBtnKind Kind = bkCustom;
+    ~TImpl();
+};
+
+// The text of a window, as UTF-8.
+std::string WindowText(HWND window);

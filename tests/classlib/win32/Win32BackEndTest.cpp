@@ -1,0 +1,270 @@
+// The Win32 back end's own rules, seen through the native windows behind the
+// interface: text crossing the API whole, button pictures, tooltips (radio
+// items show their group's hint), the description box's keys, files dropped
+// from Explorer, and the stop-icon box for an error escaping a handler.
+#include "Win32Handles.h"
+
+#include "WideText.h"
+#include "XpmImage.h"
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(WideText, EveryCharacterCrossesTheApiWhole)
+{
+    struct TCase {
+        const char* Name;
+        std::string Utf8;
+        std::wstring Utf16;
+    } const cases[] = {
+        {"empty", "", L""},
+        {"ASCII with CR LF", "a\r\nb", L"a\r\nb"},
+        {"Latin-1", "M\xC3\xBCnchen", L"M\u00FCnchen"},
+        {"CJK", "\xE5\xB1\xB1", L"\u5C71"},
+        {"beyond the BMP", "\xF0\x9F\x98\x80 & \xF0\x9D\x84\x9E",
+         std::wstring{0xD83D, 0xDE00, L' ', L'&', L' ', 0xD834, 0xDD1E}},
+        {"NUL inside", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(WideFromUtf8(row.Utf8), row.Utf16);
+        EXPECT_EQ(Utf8FromWide(row.Utf16), row.Utf8);
+    }
+    // What cannot be represented becomes U+FFFD instead of failing the text.
+    EXPECT_EQ(WideFromUtf8("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(Utf8FromWide(std::wstring{L'a', 0xD800, L'b'}), "a\xEF\xBF\xBD" "b");
+}
+
+// Two looks of 2 x 2; the bottom-left pixel of the whole picture is 'o'.
+const char* const TwoLooks[] = {
+    "4 2 3 1",
+    "o c #808000",
+    "r c #FF0000",
+    "b c #0000FF",
+    "rbbo",
+    "orrb",
+};
+
+TEST(XpmImage, LooksAreCutAndTheBottomLeftColourIsTransparentInEach)
+{
+    const TXpmImage picture = ReadXpm(TwoLooks);
+    ASSERT_EQ(picture.Width, 4);
+    ASSERT_EQ(picture.Height, 2);
+    EXPECT_EQ(picture.Pixels[1], 0xFF0000FFu);
+    const std::vector<TXpmImage> looks = SplitGlyphLooks(picture, 2);
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(looks[0].Pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF0000FFu, 0, 0xFFFF0000u}));
+    // The second look's own bottom-left is red; olive is what turns transparent.
+    EXPECT_EQ(looks[1].Pixels, (std::vector<std::uint32_t>{0xFF0000FFu, 0, 0xFFFF0000u, 0xFF0000FFu}));
+    EXPECT_THROW(SplitGlyphLooks(picture, 3), std::invalid_argument);
+    const char* const badColour[] = {"1 1 1 1", "x c red", "x"};
+    EXPECT_THROW(ReadXpm(badColour), std::invalid_argument);
+}
+
+constexpr const char* RadioItems[] = {"One", "Two"};
+const char* const Glyph[] = {
+    "32 16 2 1", ". c #808000", "k c #000000",
+    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+    "................................",
+};
+
+class Win32FormTest : public ::testing::Test {
+protected:
+    TForm Form{TFormDesign{.Caption = "Form", .Left = 10, .Top = 10, .Width = 400, .Height = 300}};
+    TLabel* Label = new TLabel(&Form, {.Left = 8, .Top = 8, .Width = 60, .Height = 13, .Caption = "Label"});
+    TMemo* Memo = new TMemo(&Form, {.Left = 8, .Top = 24, .Width = 200, .Height = 33, .Caption = "\r\n",
+                                    .TabOrder = 0, .Hint = "Memo hint"});
+    TRadioGroup* Radio = new TRadioGroup(&Form, {.Left = 220, .Top = 8, .Width = 160, .Height = 65,
+                                                 .Caption = "Group", .TabOrder = 1,
+                                                 .Hint = "Group hint", .Items = RadioItems, .ItemIndex = 0});
+    TBitBtn* Button = new TBitBtn(&Form, {.Left = 220, .Top = 100, .Width = 75, .Height = 22, .Caption = "Go",
+                                          .TabOrder = 2, .Glyph = Glyph, .NumGlyphs = 2});
+
+    HWND FormWindow() const { return Form.Impl().Handle; }
+
+    // The tooltip texts by the window they belong to.
+    std::vector<std::pair<HWND, std::wstring>> Tools() const
+    {
+        std::vector<std::pair<HWND, std::wstring>> tools;
+        HWND tooltips = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wcscmp(name, TOOLTIPS_CLASSW) == 0) {
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            }
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&tooltips));
+        if (!tooltips)
+            return tools;
+        const int count = static_cast<int>(SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[256] = {};
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.lpszText = text;
+            SendMessageW(tooltips, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool));
+            tools.emplace_back(reinterpret_cast<HWND>(tool.uId), text);
+        }
+        return tools;
+    }
+};
+
+TEST_F(Win32FormTest, RadioItemsShowTheGroupsHintAndControlsWithoutOneShowNone)
+{
+    const auto tools = Tools();
+    const TRadioGroup::TImpl& radio = Radio->Impl();
+    auto hintOf = [&](HWND window) {
+        for (const auto& [handle, text] : tools)
+            if (handle == window)
+                return text;
+        return std::wstring(L"(none)");
+    };
+    EXPECT_EQ(hintOf(Memo->Impl().Handle), L"Memo hint");
+    ASSERT_EQ(radio.Buttons.size(), 2u);
+    for (HWND item : radio.Buttons)
+        EXPECT_EQ(hintOf(item), L"Group hint");
+    EXPECT_EQ(hintOf(Label->Impl().Handle), L"(none)");
+    EXPECT_EQ(hintOf(Button->Impl().Handle), L"(none)");
+}
+
+TEST_F(Win32FormTest, EveryControlUsesMsSansSerifAtEightPoints)
+{
+    for (HWND control : {Label->Impl().Handle, Memo->Impl().Handle, Radio->Impl().Frame, Radio->Impl().Buttons[1],
+                         Button->Impl().Handle}) {
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW face{};
+        ASSERT_TRUE(GetObjectW(font, sizeof face, &face));
+        EXPECT_STREQ(face.lfFaceName, L"MS Sans Serif");
+        EXPECT_EQ(face.lfHeight, -11);  // 8 points at 96 pixels per inch
+    }
+}
+
+TEST_F(Win32FormTest, TheDescriptionBoxKeepsItsCaretAndIgnoresEsc)
+{
+    HWND memo = Memo->Impl().Handle;
+    DWORD start = 0, end = 0;
+    SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u);
+    // Without "select all on focus" the dialog manager leaves the caret be.
+    MSG tab{memo, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    const LRESULT code = SendMessageW(memo, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));
+    EXPECT_EQ(code & DLGC_HASSETSEL, 0);
+    EXPECT_NE(code & DLGC_WANTCHARS, 0);
+    // Esc in a multi-line edit box of a dialog would close the window.
+    Form.Show();
+    SendMessageW(memo, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageW(memo, WM_CHAR, VK_ESCAPE, 0);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    EXPECT_TRUE(Form.Visible());
+    EXPECT_EQ(Memo->Text(), "\r\n");
+}
+
+TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
+{
+    BUTTON_IMAGELIST list{};
+    ASSERT_TRUE(SendMessageW(Button->Impl().Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+    ASSERT_NE(list.himl, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list.himl), 6);
+    int width = 0, height = 0;
+    ImageList_GetIconSize(list.himl, &width, &height);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    EXPECT_EQ(list.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_LEFT));
+}
+
+// A DROPFILES block as Explorer hands it over: wide paths, each ended by
+// NUL, the list ended by another.
+HGLOBAL DropOf(const std::vector<std::wstring>& paths)
+{
+    std::wstring list;
+    for (const std::wstring& path : paths)
+        list += path + L'\0';
+    list += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(Win32FormTest, DroppedFilesArriveWholeAndInOrderWithoutFolders)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"altrova-drop-\u00E9";
+    std::filesystem::create_directories(folder);
+    const std::wstring fileA = (folder / L"Gipfel \U0001F600.csv").wstring();
+    const std::wstring fileB = (folder / L"b.csv").wstring();
+    for (const std::wstring& file : {fileA, fileB}) {
+        HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        CloseHandle(handle);
+    }
+    std::vector<std::string> received;
+    Form.SetOnDropFiles([&](const std::vector<std::string>& paths) { received = paths; });
+    EXPECT_NE(GetWindowLongW(FormWindow(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    SendMessageW(FormWindow(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({fileB, folder.wstring(), fileA, fileB})), 0);
+    EXPECT_EQ(received, (std::vector<std::string>{Utf8FromWide(fileB), Utf8FromWide(fileA), Utf8FromWide(fileB)}));
+    std::filesystem::remove_all(folder);
+}
+
+// Reads the message box that is up, then presses its OK button.
+struct TSeenBox {
+    std::wstring Caption, Text;
+    HICON Icon = nullptr;
+};
+TSeenBox SeenBox;
+
+void CALLBACK ReadAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = FindWindowW(L"#32770", nullptr);
+    if (!box)
+        return;
+    KillTimer(nullptr, timer);
+    wchar_t text[256] = {};
+    GetWindowTextW(box, text, 256);
+    SeenBox.Caption = text;
+    GetDlgItemTextW(box, 0xFFFF, text, 256);
+    SeenBox.Text = text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            SeenBox.Icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(Win32Application, AnErrorEscapingAHandlerShowsTheStopBoxWithTheTitle)
+{
+    SeenBox = {};
+    SetTimer(nullptr, 0, 50, ReadAndCloseBox);
+    bool after = false;
+    Application->Dispatch([&](TObject*) {
+        throw Exception("Gipfel \xF0\x9F\x98\x80 failed");
+        after = true;
+    }, nullptr);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(SeenBox.Caption, WideFromUtf8(Application->Title()));
+    EXPECT_EQ(SeenBox.Text, L"Gipfel \U0001F600 failed");
+    EXPECT_EQ(SeenBox.Icon, LoadIconW(nullptr, MAKEINTRESOURCEW(32513)));  // IDI_HAND, the stop icon
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# Drives the Windows program, Altrova.exe, under wine in a private X server
+# (Xvfb with openbox as window manager) with real key events (xdotool), and
+# looks at its window with WindowProbe.exe: the layout, the tab order with
+# the moving default frame (by keys and by a click), Enter and Esc, the open
+# and save dialogs (starting names, the filter chosen last, Cancel, the
+# overwrite question), the description's exact text (a typed line break,
+# characters beyond the BMP), the outcome boxes with caption and icon, the
+# access key C, the close box and the exit code. Leaves a screenshot of the
+# window in the artifact folder.
+#
+# Usage: RunWindowsEndToEnd.sh ALTROVA_EXE PROBE_EXE SAMPLE_LOG EXPECTED_KML EXPECTED_CONTROLS ARTIFACTS WINE_PREFIX
+set -euo pipefail
+
+program=$1 probe_exe=$2 sample=$3 expected=$4 expected_controls=$5 artifacts=$6 prefix=$7
+wine=/usr/lib/wine
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+xvfb_pid="" openbox_pid="" program_pid=""
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  "$wine/wineserver" -k 2>/dev/null || true
+  "$wine/wineserver" -w 2>/dev/null || true
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+step() { echo "-- $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$artifacts/windows-failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# Polls a condition for at most a bound; for what the X server, wine or the
+# program delivers later, never as a measure of speed.
+wait_for() {
+  local what=$1; shift
+  for _ in $(seq 1 150); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.2
+  done
+  fail "gave up waiting for $what"
+}
+
+# The Windows form of a path of this machine (wine's drive Z: is /).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+probe() { "$wine/wine64" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+focus_is() { [ "$(probe focus | head -1)" = "$1" ]; }
+default_is() { [ "$(probe focus | sed -n 's/^default|//p')" = "$1" ]; }
+active_caption_is() { [ "$(probe active | head -1 | cut -d'|' -f2)" = "$1" ]; }
+active_has() { probe active | grep -qxF -- "$1"; }
+# The colour that most coloured pixels of the active box's icon have on the
+# screen: warning (yellow), stop (red), information (blue) or none.
+icon_colour() {
+  local place size x y
+  place=$(probe active | sed -n 's/^icon|//p' | head -1)
+  [ -n "$place" ] || { echo none; return; }
+  size=${place#* } x=${place%%,*} y=${place%% *}; y=${y#*,}
+  import -window root -crop "${size}+${x}+${y}" txt:- 2>/dev/null | python3 -c '
+import re, sys
+counts = {"warning": 0, "stop": 0, "information": 0}
+for line in sys.stdin:
+    m = re.search(r"#([0-9A-Fa-f]{6})", line)
+    if not m or line.startswith("#"):
+        continue
+    r, g, b = (int(m.group(1)[i:i + 2], 16) for i in (0, 2, 4))
+    if r > 180 and g > 160 and b < 100: counts["warning"] += 1
+    elif r > 150 and g < 90 and b < 90: counts["stop"] += 1
+    elif b > 150 and r < 120: counts["information"] += 1
+best = max(counts, key=counts.get)
+print(best if counts[best] > 10 else "none")'
+}
+overwrite_question_shown() { probe active | grep -q 'already exists'; }
+scroll_bars_shown() { probe controls | head -1 | grep -q '|RHV|'; }
+no_window() { ! xdotool search --onlyvisible --name "$1"; }
+keys() { xdotool key --delay 80 "$@"; }
+
+mkdir -p "$work/logs" "$work/out" "$work/home"
+cp "$sample" "$work/logs/flight.csv"
+printf 'old\r\n' >"$work/out/exists.kml"
+printf 'old\r\n' >"$work/out/track.kml"
+output="$work/out/first.kml"
+
+# A private X server on a free display number, at 96 dpi, with openbox.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for "Xvfb to start" test -s "$work/display"
+export DISPLAY=":$(head -1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+
+# The prefix is made once per build folder: keys go to the window that
+# openbox activates, and the bitmap MS Sans Serif is installed.
+if [ ! -f "$prefix/.altrova-ready" ]; then
+  step "making the wine prefix"
+  mkdir -p "$prefix"
+  "$wine/wine64" wineboot --init >/dev/null 2>&1
+  "$wine/wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f >/dev/null 2>&1
+  cp /usr/share/wine/fonts/sserife.fon "$prefix/drive_c/windows/Fonts/"
+  "$wine/wineserver" -w
+  touch "$prefix/.altrova-ready"
+fi
+"$wine/wineserver" -p
+
+focus_on() {
+  for _ in $(seq 1 12); do
+    focus_is "$1" && return 0
+    keys Tab
+  done
+  fail "no Tab reaches $1"
+}
+start_program() {
+  ( cd "$work/logs" && exec "$wine/wine64" "$program" ) >"$work/program.log" 2>&1 &
+  program_pid=$!
+  wait_for "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)"
+  wait_for "the focus in the list" focus_is "ListBox|24,104 425x97|T|"
+}
+expect_exit_zero() {
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
+}
+
+step "the window: caption, size, place, controls"
+start_program
+probe controls >"$work/controls.txt"
+diff -u "$expected_controls" "$work/controls.txt" || fail "the window's controls differ"
+
+step "the tab order, and the default frame on the focused button"
+tab_order=(
+  "Button|472,104 75x22|TD|  Add"
+  "Edit|24,232 425x21|T|"
+  "Button|472,312 75x25|TD|&Close"
+  "Button|368,304 89x33|TD|Convert"
+  "Button|472,232 75x22|TD|Select"
+  "Button|472,136 75x22|TD| Delete"
+  "Edit|24,40 425x33|T|\\r\\n"
+  "Button|24,320 145x17|T|Convert Feet to Meters"
+  "Edit|72,288 41x21|T|0"
+  "Button|168,287 177x15|TC|Barometer"
+  "ListBox|24,104 425x97|T|"
+)
+for expected_focus in "${tab_order[@]}"; do
+  keys Tab
+  wait_for "the focus on $expected_focus" focus_is "$expected_focus"
+  case $expected_focus in
+    *"|TD|"*) default_is "${expected_focus##*|}" || fail "the focused button has no default frame: $(probe focus)" ;;
+    *) default_is "Convert" || fail "Convert lost the default frame: $(probe focus)" ;;
+  esac
+done
+keys shift+Tab
+wait_for "Shift+Tab back to the radio item" focus_is "Button|168,287 177x15|TC|Barometer"
+keys Tab
+
+step "a click moves the default frame too; Enter then presses the clicked button"
+window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
+xdotool mousemove --window "$window" 500 147 click 1
+wait_for "the focus on Delete" focus_is "Button|472,136 75x22|TD| Delete"
+default_is " Delete" || fail "the clicked button has no default frame: $(probe focus)"
+keys Return
+sleep 1
+active_caption_is "Altrova 1.0" || fail "Enter on the clicked Delete pressed another button: $(probe active)"
+xdotool mousemove --window "$window" 200 150 click 1
+wait_for "the focus in the list" focus_is "ListBox|24,104 425x97|T|"
+default_is "Convert" || fail "Convert did not get the default frame back: $(probe focus)"
+xdotool mousemove 0 0
+
+step "Esc does nothing, in the list and in the description"
+keys Escape
+sleep 0.5
+focus_is "ListBox|24,104 425x97|T|" || fail "Esc changed the focus: $(probe focus)"
+
+step "the Linux scenario: add the log through the open dialog, type the output, Enter converts"
+keys Tab Return
+wait_for "the open dialog" active_caption_is "Open"
+probe active | head -1 | grep -q "|main disabled$" || fail "the window is not disabled under the open dialog"
+xdotool type --delay 20 "$(winpath "$work/logs/flight.csv")"
+keys Return
+wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+keys Tab
+wait_for "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
+xdotool type --delay 10 "$(winpath "$output")"
+keys Return
+wait_for "the outcome box" active_caption_is "Altrova"
+probe active >"$work/box.txt"
+grep -qxF "Static|Conversion Complete" "$work/box.txt" || fail "the outcome box says: $(cat "$work/box.txt")"
+[ "$(icon_colour)" = none ] || fail "the outcome box shows an icon: $(icon_colour) $(cat "$work/box.txt")"
+grep -q "|main disabled$" "$work/box.txt" || fail "the window is not disabled under the box"
+keys Return
+wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+cmp "$expected" "$output" || fail "the written document differs from $expected"
+sleep 0.5
+import -frame -window "$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)" \
+  "$artifacts/main-window-windows.png" || fail "no screenshot"
+
+step "the open dialog starts with the path chosen last; Cancel changes nothing"
+focus_on "Button|472,104 75x22|TD|  Add"
+keys Return
+wait_for "the open dialog again" active_caption_is "Open"
+probe active >"$work/open.txt"
+grep -qxF "ComboBox|logs" "$work/open.txt" && grep -qxF "ComboBoxEx32|flight.csv" "$work/open.txt" ||
+  fail "the open dialog starts elsewhere: $(cat "$work/open.txt")"
+keys Escape
+wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+[ "$(probe list)" = "$(winpath "$work/logs/flight.csv")" ] || fail "Cancel changed the list: $(probe list)"
+
+step "the open dialog starts with the filter chosen at the last confirmation"
+keys Return
+wait_for "the open dialog again" active_caption_is "Open"
+keys alt+t Down alt+n
+xdotool type --delay 10 "$(winpath "$work/logs/flight.csv")"
+keys Return
+wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+keys Return
+wait_for "the open dialog again" active_caption_is "Open"
+active_has "ComboBox|All Files (*.*)" || fail "the open dialog starts with another filter: $(probe active)"
+keys Escape
+wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+[ "$(probe list | wc -l)" -eq 2 ] || fail "the list holds: $(probe list)"
+
+step "the save dialog: no extension gets .kml, the overwrite question for the name as typed"
+# From the output box: Select is two Tabs back (Add, list... ) - go there by tab order.
+focus_on "Button|472,232 75x22|TD|Select"
+keys Return
+wait_for "the save dialog" active_caption_is "Save As"
+xdotool type --delay 10 "$(winpath "$work/out/track")"
+keys Return
+wait_for "the save dialog to close without a question" active_caption_is "Altrova 1.0"
+[ "$(probe controls | grep '^Edit|24,232 ')" = "Edit|24,232 425x21|T|$(winpath "$work/out/track.kml")" ] ||
+  fail "the output box holds: $(probe controls | grep '^Edit|24,232 ')"
+keys Return
+wait_for "the save dialog again" active_caption_is "Save As"
+probe active >"$work/save.txt"
+grep -qxF "ComboBox|out" "$work/save.txt" && grep -qxF "ComboBoxEx32|track.kml" "$work/save.txt" ||
+  fail "the save dialog starts elsewhere: $(cat "$work/save.txt")"
+keys ctrl+a
+xdotool type --delay 10 "$(winpath "$work/out/exists.kml")"
+keys Return
+wait_for "the overwrite question" overwrite_question_shown
+keys y
+wait_for "the save dialog to close after Yes" active_caption_is "Altrova 1.0"
+[ "$(probe controls | grep '^Edit|24,232 ')" = "Edit|24,232 425x21|T|$(winpath "$work/out/exists.kml")" ] ||
+  fail "the output box holds: $(probe controls | grep '^Edit|24,232 ')"
+
+step "the description: a typed line break and characters beyond the BMP"
+focus_on "Edit|24,40 425x33|T|\\r\\n"
+# xdotool cannot type characters that the keyboard map lacks reliably into
+# wine; the line comes through the clipboard, the line break is typed.
+printf '%s' 'Gipfel 😀 & <Grat> 𝄞' | xclip -selection clipboard -i
+keys ctrl+v Return
+xdotool type --delay 20 "Lake"
+keys Escape
+wait_for "the description's text" focus_is 'Edit|24,40 425x33|T|\r\nGipfel 😀 & <Grat> 𝄞\r\nLake'
+
+step "the options: feet, offset, GPS; Enter on a radio item converts"
+keys Tab space Tab
+xdotool type --delay 20 -- "-15"
+keys Tab Down
+wait_for "GPS selected" focus_is "Button|168,302 177x15|TC|GPS"
+output2="$work/out/exists.kml"
+keys Return
+wait_for "the outcome box" active_caption_is "Altrova"
+active_has "Static|Conversion Complete" || fail "the outcome box says: $(probe active)"
+keys Return
+wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+name=$(printf '         <name>\r\r\nGipfel 😀 &amp; &lt;Grat&gt; 𝄞\r\r\nLake</name>\r\n')
+grep -qF "$(printf 'Gipfel \xf0\x9f\x98\x80 &amp; &lt;Grat&gt; \xf0\x9d\x84\x9e\r\r\nLake</name>')" "$output2" ||
+  fail "the document's name is not the description: $(sed -n 4,8p "$output2" | od -c | head)"
+# 521 feet of GPS altitude are 159 m; the offset makes them 144.
+sed -n '/<coordinates>/{n;p}' "$output2" | grep -qx $'8.504167,47.508333,144\r' ||
+  fail "the first point is $(sed -n '/<coordinates>/{n;p}' "$output2")"
+
+step "an outcome with a warning: caption, text and the warning icon"
+focus_on "Edit|24,232 425x21|T|$(winpath "$work/out/exists.kml")"
+keys ctrl+a
+missing="$(winpath "$work/missing/x.kml")"
+xdotool type --delay 10 "$missing"
+keys Return
+wait_for "the warning box" active_caption_is "Altrova Error"
+probe active >"$work/box.txt"
+grep -qxF "Static|Unable to open $missing" "$work/box.txt" || fail "the warning box says: $(cat "$work/box.txt")"
+[ "$(icon_colour)" = warning ] || fail "the warning box shows no warning icon: $(icon_colour) $(cat "$work/box.txt")"
+keys Return
+wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+
+step "the access key C: typed into an edit box, Alt+C closes from the description"
+keys c
+wait_for "c typed into the output box" focus_is "Edit|24,232 425x21|T|${missing}c"
+focus_on 'Edit|24,40 425x33|T|\r\nGipfel 😀 & <Grat> 𝄞\r\nLake'
+keys alt+c
+expect_exit_zero
+
+step "a plain c on the check box closes; the window scrolls when made smaller"
+start_program
+focus_on "Button|24,320 145x17|T|Convert Feet to Meters"
+keys c
+expect_exit_zero
+
+start_program
+window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
+xdotool windowsize --sync "$window" 300 200 || true
+wait_for "scroll bars" scroll_bars_shown
+keys alt+F4
+expect_exit_zero
+
+echo "Windows end-to-end run passed; screenshot in $artifacts/main-window-windows.png"

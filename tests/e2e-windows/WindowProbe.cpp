@@ -1,0 +1,199 @@
+// Looks at the running Altrova window from outside, as a test needs to: the
+// controls with their places, styles and texts, which control has the focus
+// and which button shows the default frame, the items of the list, and the
+// active window (a message box or dialog) with its texts and where its icon
+// is. Prints UTF-8.
+//
+// Usage: WindowProbe controls | focus | active | list
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), length, nullptr, nullptr);
+    return result;
+}
+
+// Line breaks are shown as \r and \n so that one control stays one line.
+std::string Escaped(const std::string& text)
+{
+    std::string result;
+    for (char c : text) {
+        if (c == '\r')
+            result += "\\r";
+        else if (c == '\n')
+            result += "\\n";
+        else
+            result += c;
+    }
+    return result;
+}
+
+// The text the control holds now (asked of its own process).
+std::string Text(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+        return "?";
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
+    text.resize(copied);
+    return Utf8(text);
+}
+
+std::string ClassName(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return Utf8(name);
+}
+
+// Position and size inside the parent's client area.
+std::string Place(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%ld,%ld %ldx%ld", rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
+    return text;
+}
+
+std::string Flags(HWND window)
+{
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    std::string flags;
+    if (style & WS_TABSTOP)
+        flags += 'T';
+    if (ClassName(window) == "Button" && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        flags += 'D';
+    if (ClassName(window) == "Button" &&
+        SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        flags += 'C';
+    if (!IsWindowEnabled(window))
+        flags += 'X';
+    return flags.empty() ? "-" : flags;
+}
+
+std::string Describe(HWND window)
+{
+    return ClassName(window) + "|" + Place(window) + "|" + Flags(window) + "|" + Escaped(Text(window));
+}
+
+HWND MainWindow()
+{
+    return FindWindowW(L"TAltrovaForm", nullptr);
+}
+
+GUITHREADINFO ThreadInfo(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info;
+}
+
+// Where an icon is on the screen, for the test to look at its colours.
+std::string ScreenPlace(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    char text[64];
+    std::snprintf(text, sizeof text, "%ld,%ld %ldx%ld", rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
+    return text;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    HWND main = MainWindow();
+    if (!main) {
+        std::puts("no window");
+        return 2;
+    }
+    if (command == L"controls") {
+        RECT outer{};
+        GetWindowRect(main, &outer);
+        const LONG style = GetWindowLongW(main, GWL_STYLE);
+        std::string flags;
+        // A resizable frame with the window menu and both boxes.
+        const LONG frame = WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CAPTION;
+        if ((style & frame) == frame)
+            flags += 'R';
+        if (style & WS_HSCROLL)
+            flags += 'H';
+        if (style & WS_VSCROLL)
+            flags += 'V';
+        std::printf("Form|%ld,%ld %ldx%ld|%s|%s\n", outer.left, outer.top, outer.right - outer.left,
+                    outer.bottom - outer.top, flags.empty() ? "-" : flags.c_str(), Escaped(Text(main)).c_str());
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            std::printf("%s\n", Describe(child).c_str());
+        return 0;
+    }
+    if (command == L"focus") {
+        const GUITHREADINFO info = ThreadInfo(main);
+        std::string defaultButton = "none";
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassName(child) == "Button" && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                defaultButton = Text(child);
+        }
+        std::printf("%s\ndefault|%s\n", info.hwndFocus ? Describe(info.hwndFocus).c_str() : "none",
+                    defaultButton.c_str());
+        return 0;
+    }
+    if (command == L"active") {
+        const GUITHREADINFO info = ThreadInfo(main);
+        HWND active = info.hwndActive;
+        if (!active) {
+            std::puts("none");
+            return 0;
+        }
+        std::printf("%s|%s|%s\n", ClassName(active).c_str(), Escaped(Text(active)).c_str(),
+                    IsWindowEnabled(main) ? "main enabled" : "main disabled");
+        for (HWND child = GetWindow(active, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child))
+                continue;
+            const LONG style = GetWindowLongW(child, GWL_STYLE);
+            if (ClassName(child) == "Static" && (style & SS_TYPEMASK) == SS_ICON)
+                std::printf("icon|%s\n", ScreenPlace(child).c_str());
+            else
+                std::printf("%s|%s\n", ClassName(child).c_str(), Escaped(Text(child)).c_str());
+        }
+        return 0;
+    }
+    if (command == L"list") {
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassName(child) != "ListBox")
+                continue;
+            const int count = static_cast<int>(SendMessageW(child, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                const int length = static_cast<int>(SendMessageW(child, LB_GETTEXTLEN, i, 0));
+                std::wstring item(std::size_t(length) + 1, L'\0');
+                SendMessageW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+                item.resize(std::size_t(length));
+                std::printf("%s\n", Utf8(item).c_str());
+            }
+        }
+        return 0;
+    }
+    std::puts("usage: WindowProbe controls | focus | active | list");
+    return 2;
+}
