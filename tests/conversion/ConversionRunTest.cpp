@@ -59,6 +59,14 @@ TEST_F(ConversionRunTest, JudgesEachRecord) {
     };
     std::string twentyFive = Record("7", "4730.5", "N", "830.25", "E", "8");
     twentyFive.insert(twentyFive.size() - 1, ",a,b,c,d,e,f,g,h");
+    // 16 fields and a comma, then blanks (and tabs) to 255 characters: the
+    // line read ends in them, and a tail of blanks is no field.
+    std::string blankTail = "20260612,101500,A,7,500,1,2,3,4,5,4730.5,N,830.25,E,12.5,270,";
+    blankTail.resize(255, ' ');
+    std::string mixedTail = blankTail;
+    for (std::size_t i = mixedTail.size() - 1; mixedTail[i] == ' '; i -= 2) {
+        mixedTail[i] = '\t';
+    }
     std::vector<TCase> cases = {
         {"north east", Record("500", "4730.5", "N", "830.25", "E", "600"), "8.504167,47.508333,500\n"},
         {"south west", Record("500", "3345.12", "S", "15112.3", "W", "600"), "-151.205000,-33.752000,500\n"},
@@ -83,6 +91,8 @@ TEST_F(ConversionRunTest, JudgesEachRecord) {
         {"blank line", "\n", ""},
         {"altitude text not a number", Record("high", "4730.5", "N", "830.25", "E", "600"), "8.504167,47.508333,0\n"},
         {"twenty fields and more", twentyFive, "8.504167,47.508333,7\n"},
+        {"blank tail after 16 fields", blankTail + "\n", ""},
+        {"blank and tab tail after 16 fields", mixedTail + "\n", ""},
     };
     // Records whose only blanks come late in the line, past the first 64
     // bytes and further: the coordinates are padded with leading zeros.
