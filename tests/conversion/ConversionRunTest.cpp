@@ -57,6 +57,7 @@ TEST_F(ConversionRunTest, JudgesEachRecord) {
         std::string Record;
         std::string Point;  // empty: skipped
     };
+    // 25 fields: the run reads the first 17, whatever follows them.
     std::string twentyFive = Record("7", "4730.5", "N", "830.25", "E", "8");
     twentyFive.insert(twentyFive.size() - 1, ",a,b,c,d,e,f,g,h");
     // 16 fields and a comma, then blanks (and tabs) to 255 characters: the
