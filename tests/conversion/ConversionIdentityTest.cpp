@@ -170,8 +170,7 @@ TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
         const std::string expected = ExpectedKmlDocument(
             "Generated &amp; checked", c.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
         const std::string document = ReadBytes(settings.OutputFile);
-        ASSERT_EQ(document.size(), expected.size());
-        EXPECT_TRUE(document == expected);
+        EXPECT_EQ(BytesDifference(document, expected), "");
     }
 }
 

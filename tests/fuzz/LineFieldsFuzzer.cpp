@@ -168,15 +168,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t control = input.Byte();
     const std::size_t chunk = control % 8;  // 0: whole blocks
     const bool withReadError = control & 0x80;
-    const std::size_t errorPoint = withReadError ? std::size_t{input.Byte()} << 8 | input.Byte() : 0;
+    std::size_t errorPoint = 0;
+    if (withReadError) {
+        errorPoint = input.Byte();
+        errorPoint = errorPoint << 8 | input.Byte();
+    }
     const std::string bytes = input.Rest();
     const std::filesystem::path path = FuzzFolder() / "log.csv";
     WriteBytes(path, bytes);
 
     TFileFaults faults;
     faults.ReadChunk = chunk;
-    // Every read past byte readErrorAfter fails; reading meets that failure
-    // unless a Ctrl-Z before it, or the end of the file, has ended the data.
+    // Reads fail once readErrorAfter bytes are delivered. Reading meets that
+    // failure unless the data ends first: at a Ctrl-Z among the bytes
+    // delivered, or at the end of the file when readErrorAfter lies beyond it.
     const std::size_t readErrorAfter = errorPoint % (bytes.size() + 2);
     const std::size_t dataEnd = std::min(bytes.find('\x1A'), bytes.size());
     const bool errorMet = withReadError && readErrorAfter <= dataEnd;
