@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -48,6 +49,65 @@ void AppendDegreesMinutes(std::string& out, std::int64_t units, int degreeDigits
         factor *= 10;
     }
     AppendFixed(out, degrees * factor + minutesScaled, decimals, degreeDigits + 2);
+}
+
+// Puts one blank or tab into a record of plain commas (variant 0: before the
+// longitude letter; 1: inside the longitude; 2: inside the latitude; 3: inside
+// the GPS altitude) and pads the coordinates with leading zeros until it lies
+// at byte `at` of the line, where that is not before its place anyway.
+void PlaceLateBlank(std::string (&fields)[18], std::int64_t variant, std::int64_t at) {
+    std::string& latitude = fields[10];
+    std::string& longitude = fields[12];
+    switch (variant) {
+    case 0: fields[13].insert(0, " "); break;
+    case 1: longitude.insert(longitude.size() - 1, " "); break;
+    case 2: latitude.insert(latitude.size() - 1, "\t"); break;
+    default: fields[16].insert(1, " "); break;
+    }
+    std::string line;
+    for (const std::string& field : fields) {
+        line += field + ",";
+    }
+    const auto blank = static_cast<std::int64_t>(line.find_first_of(" \t"));
+    const auto zeros = static_cast<std::size_t>(std::max<std::int64_t>(at - blank, 0));
+    // Zeros go before the blank: into the latitude alone when it holds it.
+    const std::size_t intoLatitude = variant == 2 ? zeros : zeros / 2;
+    latitude.insert(0, intoLatitude, '0');
+    longitude.insert(0, zeros - intoLatitude, '0');
+}
+
+// In a record with a blank after each comma, moves field `field` (10 to 13)
+// to begin, with its blank, at byte `boundary` (64 or 128) of the line, and
+// the blank before field 16 to lie exactly 64 bytes past the field's last
+// byte: a scan that mixes up the 64-byte words of its blank map then changes
+// the field. Pads the satellite count and the VDOP, fields no reader uses,
+// with leading zeros; leaves the record alone when the line would pass 255
+// characters.
+void AlignFieldAtBoundary(std::string (&fields)[18], std::size_t field, std::size_t boundary) {
+    constexpr std::size_t SeparatorSize = 2;  // ", "
+    auto begin = [&](std::size_t i) {  // just after the comma before field i
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < i; ++k) {
+            at += fields[k].size() + SeparatorSize;
+        }
+        return at - 1;
+    };
+    const std::size_t fieldEnd = boundary + 1 + fields[field].size();  // its blank, then its text
+    const std::size_t gpsBlank = fieldEnd - 1 + 64;
+    const std::size_t satellitesZeros = boundary - std::min(boundary, begin(field));
+    if (begin(field) > boundary || begin(16) + satellitesZeros > gpsBlank) {
+        return;
+    }
+    const std::size_t vdopZeros = gpsBlank - (begin(16) + satellitesZeros);
+    std::size_t length = 0;
+    for (const std::string& text : fields) {
+        length += text.size() + SeparatorSize;
+    }
+    if (length - SeparatorSize + satellitesZeros + vdopZeros > 255) {
+        return;
+    }
+    fields[3].insert(0, satellitesZeros, '0');
+    fields[15].insert(0, vdopZeros, '0');
 }
 
 }  // namespace
@@ -109,8 +169,12 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
     SecondsOfDay = (SecondsOfDay + 1) % 86400;
 
     const std::int64_t kind = RandomBetween(0, 999);
+    // Records with a single blank late in the line have no other blank;
+    // records with a field moved to a 64-byte boundary have one after each comma.
+    const bool lateBlank = kind >= 8 && kind <= 13;
+    const bool aligned = kind >= 18 && kind <= 23;
     // Separators vary by record: plain commas, a blank after, blanks and tabs around.
-    const std::int64_t style = RandomBetween(0, 9);
+    const std::int64_t style = lateBlank ? 0 : aligned ? 6 : RandomBetween(0, 9);
     const char* const separator = style < 6 ? "," : style < 9 ? ", " : " ,\t";
     const int decimals = static_cast<int>(3 + LineNumber % 3);
     auto altitudeText = [&](std::int64_t metres) {
@@ -163,6 +227,33 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
     }
     if (kind == 6 && f[10].size() > 3) {
         f[10].insert(2, "\r");  // a stray carriage return vanishes when read
+    }
+    if (lateBlank) {
+        PlaceLateBlank(fields, kind % 4, 64 * RandomBetween(1, 3) + RandomBetween(-1, 1));
+    }
+    if (aligned) {
+        AlignFieldAtBoundary(fields, static_cast<std::size_t>(10 + kind % 4), static_cast<std::size_t>(64 * RandomBetween(1, 2)));
+    }
+    if (kind == 14) {
+        f[12].insert(2, "\t");  // a tab inside a number is removed like a blank
+    }
+    if (kind == 15 && f[4].size() > 1) {
+        f[4].insert(f[4].size() - 1, "\t");
+    }
+    if (kind == 16 || kind == 17) {
+        // Cut off after field 15 and filled with blanks (or blanks and tabs) to
+        // 255 characters: the tail after the last comma is no field.
+        std::string line;
+        for (std::size_t i = 0; i < 16; ++i) {
+            line += fields[i] + separator;
+        }
+        line.erase(line.size() - std::strlen(separator));
+        line += ',';
+        while (line.size() < 255) {
+            line += kind == 17 && line.size() % 3 == 0 ? '\t' : ' ';
+        }
+        out += line + "\r\n";
+        return;
     }
 
     const std::size_t fieldCount = kind == 7 ? static_cast<std::size_t>(RandomBetween(1, 13)) : 18;  // cut off

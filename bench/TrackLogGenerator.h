@@ -3,8 +3,12 @@
 // metre headers, blanks and tabs between fields, CR LF line ends, and a few
 // unusable records of the kinds met in real logs (void fixes, lower-case
 // hemisphere letters, cut-off and blank lines, empty positions, over-long
-// lines). Shared by the benchmark and the tests that check the conversion's
-// output against a plain reference.
+// lines). Now and then a record of a rarer shape: a single blank or tab late in
+// the line (about byte 64, 128 or 192) behind zero-padded coordinates, a field
+// moved by zero padding to begin at byte 64 or 128, a tab inside a number, or a
+// cut-off record filled with blanks to 255 characters.
+// Shared by the benchmark and the tests that check the conversion's output
+// against a plain reference.
 #pragma once
 
 #include <cstddef>

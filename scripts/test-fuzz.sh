@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (coverage, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each for a bounded time, starting from
-# the seed corpus in tests/fuzz/corpus. Any finding fails the stage; its input
-# is left in build-fuzz/findings/ to be made a regression case.
+# the seed corpus in tests/fuzz/corpus and the past findings in
+# tests/fuzz/regressions. Any finding fails the stage; its input is left in
+# build-fuzz/findings/, to be fixed and then kept as a regression case in
+# tests/fuzz/regressions/<target>/ (every build replays those).
 #   ALTROVA_FUZZ_SECONDS  time per target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +31,7 @@ for target in LineFields ConversionRun; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$build/tests/fuzz/${target}Fuzzer" "$work" "tests/fuzz/corpus/$target" \
+    "$build/tests/fuzz/${target}Fuzzer" "$work" "tests/fuzz/corpus/$target" "tests/fuzz/regressions/$target" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$target-" 2>"$build/$target.log" || {
     tail -n 60 "$build/$target.log"

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -168,14 +170,15 @@ TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
         const std::string expected = ExpectedKmlDocument(
             "Generated &amp; checked", c.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
         const std::string document = ReadBytes(settings.OutputFile);
-        ASSERT_EQ(document.size(), expected.size());
-        EXPECT_TRUE(document == expected);
+        EXPECT_EQ(BytesDifference(document, expected), "");
     }
 }
 
 // The generator's logs hold what the identity check needs to mean something:
 // both hemisphere letters of each kind, feet and metre headers, blanks, tabs,
-// stray carriage returns, over-long lines and unusable records.
+// stray carriage returns, over-long lines and unusable records; records whose
+// first blank lies past byte 64, 128 and 192, tabs inside numbers, and lines
+// whose tail after the last comma is all blanks.
 TEST(ConversionIdentity, GeneratedLogsAreVaried) {
     const std::string feet = LogText(11, true, LinesPerLog);
     const std::string metres = LogText(12, false, LinesPerLog);
@@ -191,6 +194,36 @@ TEST(ConversionIdentity, GeneratedLogsAreVaried) {
         lone += both[i] == '\r' && both[i + 1] != '\n';
     }
     EXPECT_GT(lone, 0U);
+
+    std::size_t firstBlankIn[4] = {};  // records by where their first blank lies: bytes 0-63, 64-127, 128-191, 192-
+    std::size_t tabsInNumbers = 0;
+    std::size_t blankTails = 0;
+    std::size_t fieldsAtBoundaries[2] = {};  // a field beginning with a blank at byte 64, at byte 128
+    for (const std::string& line : ReferenceLines(both)) {
+        const std::size_t blank = line.find_first_of(" \t");
+        if (blank != std::string::npos && line.back() == '\n') {
+            ++firstBlankIn[std::min<std::size_t>(blank / 64, 3)];
+        }
+        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+            tabsInNumbers += line[i] == '\t' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+                             std::isdigit(static_cast<unsigned char>(line[i + 1]));
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::size_t boundary = 64 * (i + 1);
+            fieldsAtBoundaries[i] += line.size() > boundary + 64 && line.compare(boundary - 1, 2, ", ") == 0;
+        }
+        const std::size_t comma = line.rfind(',');
+        blankTails += line.size() == 255 && comma != std::string::npos && comma + 1 < line.size() &&
+                      line.find_first_not_of(" \t", comma + 1) == std::string::npos;
+    }
+    for (std::size_t i = 1; i < 4; ++i) {
+        SCOPED_TRACE("first blank from byte " + std::to_string(64 * i));
+        EXPECT_GE(firstBlankIn[i], 10U);
+    }
+    EXPECT_GE(fieldsAtBoundaries[0], 10U);
+    EXPECT_GE(fieldsAtBoundaries[1], 10U);
+    EXPECT_GE(tabsInNumbers, 10U);
+    EXPECT_GE(blankTails, 10U);
 }
 
 }  // namespace

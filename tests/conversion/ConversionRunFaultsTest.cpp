@@ -4,11 +4,10 @@
 // unprivileged user, folders removed). Whatever fails, the outcome names the
 // right file with the right text and the warning, the output path holds what
 // it held before (or nothing), and no temporary file is left behind.
-#include "ConversionRun.h"
+#include "ConversionFixture.h"
 #include "FileFaults.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
-#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +33,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using TContents = std::map<std::string, std::string>;
-
-class ConversionRunFaultsTest : public ::testing::Test {
+// Failures are reported by name, size and first differing byte, never by
+// printing files: a run that leaves a large temporary file behind must fail
+// small and quickly.
+class ConversionRunFaultsTest : public TConversionFixture {
 protected:
-    TTempFolder Folder;
-    TConversionSettings Settings;
     fs::path FirstLog;
     fs::path SecondLog;
     std::size_t FaultRuns = 0;
 
-    ConversionRunFaultsTest() {
-        Settings.OutputFile = Folder / "track.kml";
-        Settings.Description = "Faults & <limits>";
-        // The second log ends at a Ctrl-Z, so its reading stops without
-        // meeting the end of the file.
-        FirstLog = Folder / "first.csv";
-        SecondLog = Folder / "second.csv";
-        WriteBytes(FirstLog, WithCrLf(Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
-                                      Record("510", "4731.5", "S", "830.5", "W", "1")));
-        WriteBytes(SecondLog, Header("AltF") + Record("1000", "4732.5", "N", "831", "E", "1") + "\x1A" +
-                                  Record("1", "4733", "N", "832", "E", "1"));
+    // The second log ends at a Ctrl-Z, so its reading stops without meeting
+    // the end of the file.
+    ConversionRunFaultsTest()
+        : TConversionFixture("Faults & <limits>"),
+          FirstLog(Log("first.csv", WithCrLf(Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
+                                             Record("510", "4731.5", "S", "830.5", "W", "1")))),
+          SecondLog(Log("second.csv", Header("AltF") + Record("1000", "4732.5", "N", "831", "E", "1") + "\x1A" +
+                                          Record("1", "4733", "N", "832", "E", "1"))) {
         Settings.InputFiles = {FirstLog, SecondLog};
     }
 
@@ -77,10 +72,10 @@ protected:
     }
 
     // Runs, and checks a failed outcome and that the folder is as it was.
-    void ExpectFailedRun(const std::string& text, const TContents& before) {
+    void ExpectFailedRun(const std::string& text, const TFolderContents& before) {
         ++FaultRuns;
         ExpectFailure(RunConversion(Settings), text);
-        EXPECT_EQ(FolderContents(Folder.Path()), before);
+        EXPECT_EQ(FolderChanges(before, FolderContents(Folder.Path())), "");
     }
 
     std::string OutputText(const char* what) const { return std::string(what) + " " + Settings.OutputFile.string(); }
@@ -104,6 +99,10 @@ std::string ExpectedText(const TFileCallRecord& call) {
     case TFileCall::AbandonReplacement: break;
     }
     return "Conversion Complete";
+}
+
+TEST_F(ConversionRunFaultsTest, WithoutFaultsTheLogsGiveTheirDocument) {
+    EXPECT_EQ(CleanDocument(), Expected("8.504167,47.508333,500\n-8.508333,-47.525000,510\n8.516667,47.541667,305\n"));
 }
 
 TEST_F(ConversionRunFaultsTest, EveryFileCallFailingInTurn) {
@@ -133,13 +132,13 @@ TEST_F(ConversionRunFaultsTest, EveryFileCallFailingInTurn) {
             SCOPED_TRACE(std::string(FileCallName(calls[index].Call)) + " #" + std::to_string(index) +
                          (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
-            const TContents before = FolderContents(Folder.Path());
+            const TFolderContents before = FolderContents(Folder.Path());
             TFileFaults faults;
             faults.FailCall = index;
             const std::string text = ExpectedText(calls[index]);
             if (text == "Conversion Complete") {
                 ExpectComplete(RunConversion(Settings));
-                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+                EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
             } else {
                 ExpectFailedRun(text, before);
             }
@@ -159,7 +158,7 @@ TEST_F(ConversionRunFaultsTest, ReadErrorAtEveryByte) {
         for (std::uint64_t n = 0; n <= firstSize + ctrlZ + 1; ++n) {
             SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
-            const TContents before = FolderContents(Folder.Path());
+            const TFolderContents before = FolderContents(Folder.Path());
             TFileFaults faults;
             faults.ReadErrorAfter = n;
             if (n <= firstSize) {
@@ -168,7 +167,7 @@ TEST_F(ConversionRunFaultsTest, ReadErrorAtEveryByte) {
                 ExpectFailedRun("Unable to read " + SecondLog.string(), before);
             } else {
                 ExpectComplete(RunConversion(Settings));
-                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+                EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
             }
         }
     }
@@ -181,14 +180,14 @@ TEST_F(ConversionRunFaultsTest, WriteErrorAtEveryByte) {
         for (std::uint64_t n = 0; n <= clean.size(); n = NextPoint(n, clean.size(), oldOutput ? 1 : 16)) {
             SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
-            const TContents before = FolderContents(Folder.Path());
+            const TFolderContents before = FolderContents(Folder.Path());
             TFileFaults faults;
             faults.WriteErrorAfter = n;
             if (n < clean.size()) {
                 ExpectFailedRun(OutputText("Unable to write"), before);
             } else {
                 ExpectComplete(RunConversion(Settings));
-                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+                EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
             }
         }
     }
@@ -230,7 +229,7 @@ TEST_F(ConversionRunFaultsTest, WriteErrorWhileReadingStopsTheRun) {
             }
             SCOPED_TRACE("after byte " + std::to_string(n) + (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
-            const TContents before = FolderContents(Folder.Path());
+            const TFolderContents before = FolderContents(Folder.Path());
             TFileFaults faults;
             faults.WriteErrorAfter = n;
             ExpectFailedRun(n < writeEnds.back() ? OutputText("Unable to write") : "Unable to open " + missing.string(),
@@ -246,7 +245,7 @@ TEST_F(ConversionRunFaultsTest, ShortReadsChangeNothing) {
         TFileFaults faults;
         faults.ReadChunk = chunk;
         ExpectComplete(RunConversion(Settings));
-        EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+        EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
     }
 }
 
@@ -261,10 +260,10 @@ TEST_F(ConversionRunFaultsTest, FolderRemovedBetweenRuns) {
     const std::string document = ReadBytes(Settings.OutputFile);
 
     fs::remove_all(Folder / "logs");
-    TContents before = FolderContents(Folder / "out");
+    TFolderContents before = FolderContents(Folder / "out");
     ExpectFailure(RunConversion(Settings), "Unable to open " + log.string());
-    EXPECT_EQ(FolderContents(Folder / "out"), before);
-    EXPECT_EQ(ReadBytes(Settings.OutputFile), document);
+    EXPECT_EQ(FolderChanges(before, FolderContents(Folder / "out")), "");
+    EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), document), "");
 
     fs::remove_all(Folder / "out");
     Settings.InputFiles = {FirstLog};
@@ -319,14 +318,14 @@ TEST_F(ConversionRunFaultsTest, FileSizeLimitAtEveryByte) {
         for (std::size_t limit = 0; limit <= clean.size() + 1; limit = NextPoint(limit, clean.size(), oldOutput ? 1 : 16)) {
             SCOPED_TRACE("limit " + std::to_string(limit) + (oldOutput ? ", old output" : ", no output"));
             PrepareOutput(oldOutput);
-            const TContents before = FolderContents(Folder.Path());
+            const TFolderContents before = FolderContents(Folder.Path());
             TFileSizeLimit sizeLimit(limit);
             ASSERT_TRUE(sizeLimit.Set);
             if (limit < clean.size()) {
                 ExpectFailedRun(OutputText("Unable to write"), before);
             } else {
                 ExpectComplete(RunConversion(Settings));
-                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+                EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
             }
         }
     }
@@ -416,12 +415,12 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
             WriteBytes(c.Output, c.OldOutput);
             fs::permissions(c.Output, c.OutputMode);
         }
-        const TContents before = FolderContents(c.Output.parent_path());
+        const TFolderContents before = FolderContents(c.Output.parent_path());
         Settings.OutputFile = c.Output;
         Settings.InputFiles = c.Inputs;
         ++FaultRuns;
         ExpectFailure(RunAsUnprivilegedUser(Settings), c.Text);
-        EXPECT_EQ(FolderContents(c.Output.parent_path()), before);
+        EXPECT_EQ(FolderChanges(before, FolderContents(c.Output.parent_path())), "");
     }
 
     // The same user converts readable logs into the open folder.
@@ -429,7 +428,7 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
     Settings.InputFiles = {FirstLog, SecondLog};
     fs::remove(openOutput);
     ExpectComplete(RunAsUnprivilegedUser(Settings));
-    EXPECT_EQ(ReadBytes(openOutput), CleanDocument());
+    EXPECT_EQ(BytesDifference(ReadBytes(openOutput), CleanDocument()), "");
 }
 #endif
 
@@ -505,14 +504,14 @@ TEST_F(ConversionRunFaultsTest, FullFilesystem) {
             }
             Settings.OutputFile = disk / "track.kml";
             WriteBytes(Settings.OutputFile, "previous document\n");
-            const TContents before = FolderContents(disk);
+            const TFolderContents before = FolderContents(disk);
             if (room < pages) {
                 ++FaultRuns;
                 ExpectFailure(RunConversion(Settings), OutputText("Unable to write"));
-                EXPECT_EQ(FolderContents(disk), before);
+                EXPECT_EQ(FolderChanges(before, FolderContents(disk)), "");
             } else {
                 ExpectComplete(RunConversion(Settings));
-                EXPECT_EQ(ReadBytes(Settings.OutputFile), clean);
+                EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
                 EXPECT_EQ(FolderContents(disk).size(), 1u);
             }
             umount2(disk.c_str(), MNT_DETACH);

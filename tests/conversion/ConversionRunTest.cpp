@@ -1,14 +1,12 @@
-#include "ConversionRun.h"
-#include "KmlTestDocument.h"
+#include "ConversionFixture.h"
+#include "LogLineFields.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
-#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -33,39 +31,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-    TConversionOutcome Outcome;
-    std::string Document;  // empty when no output file exists
-};
+using ConversionRunTest = TConversionFixture;
 
-class ConversionRunTest : public ::testing::Test {
-protected:
-    TTempFolder Folder;
-    TConversionSettings Settings;
+std::string Zeros(std::size_t count) { return std::string(count, '0'); }
 
-    ConversionRunTest() {
-        Settings.OutputFile = Folder / "track.kml";
-        Settings.Description = "Flight";
-    }
-
-    fs::path Log(const std::string& name, const std::string& bytes) {
-        WriteBytes(Folder / name, bytes);
-        return Folder / name;
-    }
-
-    TRun Run() {
-        TRun run{RunConversion(Settings), {}};
-        if (fs::exists(Settings.OutputFile)) {
-            run.Document = ReadBytes(Settings.OutputFile);
-        }
-        return run;
-    }
-
-    // The document of a successful run with these coordinate lines.
-    std::string Expected(const std::string& coordinates, const char* mode = "absolute") {
-        return ExpectedKmlDocument(Settings.Description, mode, WithCrLf(coordinates));
-    }
-};
+// The record make(zeros) gives when it is asked for just enough leading zeros
+// to move the line's first blank to byte `at`.
+template <class TMake>
+std::string WithFirstBlankAt(std::size_t at, TMake make) {
+    const std::size_t unpadded = make(0).find_first_of(" \t");
+    const std::string record = make(at - unpadded);
+    EXPECT_EQ(record.find_first_of(" \t"), at) << record;
+    EXPECT_LE(record.size(), LineBufferSize - 1) << record;
+    return record;
+}
 
 TEST_F(ConversionRunTest, NoInputsGiveAnEmptyTrack) {
     const TRun run = Run();
@@ -82,11 +61,22 @@ TEST_F(ConversionRunTest, RecordWithBlanksGivesOnePoint) {
 
 TEST_F(ConversionRunTest, JudgesEachRecord) {
     struct TCase {
-        const char* Name;
+        std::string Name;
         std::string Record;
         std::string Point;  // empty: skipped
     };
-    const std::vector<TCase> cases = {
+    // 25 fields: the run reads the first 17, whatever follows them.
+    std::string twentyFive = Record("7", "4730.5", "N", "830.25", "E", "8");
+    twentyFive.insert(twentyFive.size() - 1, ",a,b,c,d,e,f,g,h");
+    // 16 fields and a comma, then blanks (and tabs) to 255 characters: the
+    // line read ends in them, and a tail of blanks is no field.
+    std::string blankTail = "20260612,101500,A,7,500,1,2,3,4,5,4730.5,N,830.25,E,12.5,270,";
+    blankTail.resize(255, ' ');
+    std::string mixedTail = blankTail;
+    for (std::size_t i = mixedTail.size() - 1; mixedTail[i] == ' '; i -= 2) {
+        mixedTail[i] = '\t';
+    }
+    std::vector<TCase> cases = {
         {"north east", Record("500", "4730.5", "N", "830.25", "E", "600"), "8.504167,47.508333,500\n"},
         {"south west", Record("500", "3345.12", "S", "15112.3", "W", "600"), "-151.205000,-33.752000,500\n"},
         {"letters count by first character", Record("1", "4730.5", "North", "830.25", "East", "2"),
@@ -109,8 +99,31 @@ TEST_F(ConversionRunTest, JudgesEachRecord) {
         {"13 fields", "a,b,c,d,500,f,g,h,i,j,4730.5,N,830.25\n", ""},
         {"blank line", "\n", ""},
         {"altitude text not a number", Record("high", "4730.5", "N", "830.25", "E", "600"), "8.504167,47.508333,0\n"},
-        {"twenty fields and more", Record("7", "4730.5", "N", "830.25", "E", "8").insert(0, "") + "", "8.504167,47.508333,7\n"},
+        {"twenty fields and more", twentyFive, "8.504167,47.508333,7\n"},
+        {"blank tail after 16 fields", blankTail + "\n", ""},
+        {"blank and tab tail after 16 fields", mixedTail + "\n", ""},
     };
+    // Records whose only blanks come late in the line, past the first 64
+    // bytes and further: the coordinates are padded with leading zeros.
+    for (const std::size_t at : {64u, 127u, 128u, 192u, 200u}) {
+        const std::string where = " at byte " + std::to_string(at);
+        cases.push_back({"blank before the longitude letter" + where, WithFirstBlankAt(at, [](std::size_t n) {
+                             return Record("500", Zeros(n / 2) + "4730.5", "N", Zeros(n - n / 2) + "830.25", " E", "6");
+                         }),
+                         "8.504167,47.508333,500\n"});
+        cases.push_back({"blank inside the longitude" + where, WithFirstBlankAt(at, [](std::size_t n) {
+                             return Record("500", Zeros(n / 2) + "4730.5", "N", Zeros(n - n / 2) + "830.2 5", "W", "6");
+                         }),
+                         "-8.504167,47.508333,500\n"});
+        cases.push_back({"tab inside the latitude" + where, WithFirstBlankAt(at, [](std::size_t n) {
+                             return Record("500", Zeros(n) + "4730.\t5", "S", "830.25", "E", "6");
+                         }),
+                         "8.504167,-47.508333,500\n"});
+        cases.push_back({"blanks inside the altitude" + where, WithFirstBlankAt(at, [](std::size_t n) {
+                             return Record(Zeros(n) + "5 0\t0", "4730.5", "N", "830.25", "E", "6");
+                         }),
+                         "8.504167,47.508333,500\n"});
+    }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Settings.InputFiles = {Log("a.csv", Header() + c.Record)};
@@ -553,77 +566,5 @@ TEST_F(ConversionRunTest, WriteErrorIsReportedAndChangesNothing) {
     EXPECT_EQ(Folder.CountEntries(), 2u);
 }
 #endif
-
-TEST(DegMinToDegrees, ConvertsDegreesAndMinutes) {
-    struct TCase {
-        double Input;
-        const char* Printed;  // six decimals
-    };
-    const std::vector<TCase> cases = {
-        {4730.5, "47.508333"},
-        {12205.04, "122.084000"},
-        {5.5, "0.091667"},
-        {-4730.5, "-47.508333"},
-        {0.0, "0.000000"},
-        {214748364799.0, "2147483648.650000"},
-        {-214748364800.0, "-2147483648.000000"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Printed);
-        char printed[64];
-        std::snprintf(printed, sizeof printed, "%.6f", DegMinToDegrees(c.Input));
-        EXPECT_STREQ(printed, c.Printed);
-    }
-    // The steps give these exact bits: degrees plus minutes times the double 1/60.
-    EXPECT_EQ(DegMinToDegrees(4730.5), 47.0 + 30.5 * (1.0 / 60.0));
-    EXPECT_EQ(DegMinToDegrees(12205.04), 122.0 + (12205.04 - 12200.0) * (1.0 / 60.0));
-}
-
-TEST(DegMinToDegrees, NoNumberOutsideThe32BitHundreds) {
-    for (const double input : {214748364800.0, -214748364900.0, 1e300, std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-        SCOPED_TRACE(input);
-        EXPECT_TRUE(std::isnan(DegMinToDegrees(input)));
-    }
-}
-
-// The exact rational reference: the whole part, toward zero, of
-// feet * 1250 / 4101 + 0.5, in integers.
-std::int32_t ExactFeetToMetres(std::int32_t feet) {
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(feet) * 2500 + 4101) / 8202);
-}
-
-TEST(FeetToMetres, RoundsLikeTheExactFormula) {
-    struct TCase {
-        std::int32_t Feet;
-        std::int32_t Metres;
-    };
-    const std::vector<TCase> cases = {
-        {1000, 305}, {3281, 1000}, {-100, -29}, {0, 0}, {1, 0}, {2, 1}, {-1, 0}, {-4, 0}, {-7, -1},
-        {std::numeric_limits<std::int32_t>::max(), 654560975},
-        {std::numeric_limits<std::int32_t>::min(), -654560974},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Feet);
-        EXPECT_EQ(FeetToMetres(c.Feet), c.Metres);
-        EXPECT_EQ(ExactFeetToMetres(c.Feet), c.Metres);
-    }
-    // Sweep the whole 32-bit range in coprime steps, plus the neighbourhood of
-    // every value where the exact result sits on a half.
-    for (std::int64_t feet = std::numeric_limits<std::int32_t>::min(); feet <= std::numeric_limits<std::int32_t>::max();
-         feet += 65537) {
-        ASSERT_EQ(FeetToMetres(static_cast<std::int32_t>(feet)), ExactFeetToMetres(static_cast<std::int32_t>(feet)))
-            << feet;
-    }
-    for (std::int64_t metres = -654560975; metres <= 654560975; metres += 4099) {
-        const std::int64_t feet = (metres * 8202 - 4101) / 2500;  // near the step from metres-1 to metres
-        for (std::int64_t f = feet - 2; f <= feet + 2; ++f) {
-            if (f >= std::numeric_limits<std::int32_t>::min() && f <= std::numeric_limits<std::int32_t>::max()) {
-                ASSERT_EQ(FeetToMetres(static_cast<std::int32_t>(f)), ExactFeetToMetres(static_cast<std::int32_t>(f)))
-                    << f;
-            }
-        }
-    }
-}
 
 }  // namespace

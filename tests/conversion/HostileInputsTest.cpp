@@ -3,12 +3,10 @@
 // field, files of only headers, nothing, or Ctrl-Z, numbers of thousands of
 // digits and exponents beyond the double range. Each must convert, and its
 // document must be the fixed frame around well-formed coordinate lines.
-#include "ConversionRun.h"
-#include "KmlTestDocument.h"
+#include "ConversionFixture.h"
 #include "LogLineFields.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
-#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +23,9 @@ namespace {
 
 const std::string Point = "8.504167,47.508333,500\n";  // of Record("500", "4730.5", "N", "830.25", "E", ...)
 
-class HostileInputsTest : public ::testing::Test {
+class HostileInputsTest : public TConversionFixture {
 protected:
-    TTempFolder Folder;
-    TConversionSettings Settings;
-
-    HostileInputsTest() {
-        Settings.OutputFile = Folder / "track.kml";
-        Settings.Description = "Hostile";
-    }
+    HostileInputsTest() : TConversionFixture("Hostile") {}
 
     // Converts the files and returns the document of a complete run.
     std::string Convert(const std::vector<fs::path>& inputs) {
@@ -42,20 +34,13 @@ protected:
         return ReadBytes(Settings.OutputFile);
     }
 
-    std::string Convert(const std::string& bytes) {
-        WriteBytes(Folder / "hostile.csv", bytes);
-        return Convert(std::vector<fs::path>{Folder / "hostile.csv"});
-    }
+    std::string Convert(const std::string& bytes) { return Convert(std::vector<fs::path>{Log("hostile.csv", bytes)}); }
 
     // Checks the frame and the form of every point; returns the point count.
     std::size_t ExpectWellFormed(const std::string& document) {
         std::size_t points = 0;
         EXPECT_EQ(KmlDocumentProblem(document, Settings.Description, "absolute", &points), "");
         return points;
-    }
-
-    std::string Expected(const std::string& coordinates) {
-        return ExpectedKmlDocument(Settings.Description, "absolute", WithCrLf(coordinates));
     }
 };
 
@@ -150,7 +135,7 @@ TEST_F(HostileInputsTest, EveryByteValueInEveryField) {
             }
         }
     }
-    EXPECT_EQ(Convert(plain), Expected(Repeat(Point, plainRecords)));
+    EXPECT_EQ(BytesDifference(Convert(plain), Expected(Repeat(Point, plainRecords))), "");
     for (const TAltitudeSource source : {asBarometer, asGps}) {
         SCOPED_TRACE(source);
         Settings.AltitudeSource = source;

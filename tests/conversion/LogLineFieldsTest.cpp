@@ -1,4 +1,5 @@
 #include "ByteStreams.h"
+#include "FileFaults.h"
 #include "LogLineFields.h"
 #include "TestFiles.h"
 
@@ -279,6 +280,45 @@ TEST(ReadLogLine, LoneCarriageReturnsMakeOneLongLine) {
         expected.push_back(joined.substr(at, 255));
     }
     EXPECT_EQ(ReadAllLines(bytes), expected);
+}
+
+// A read error at any byte, in whole blocks and in short reads: the lines
+// that end before it are read as usual; the read that meets it returns false,
+// even with characters of a line in hand, and the stream then reports its end
+// and the error.
+TEST(ReadLogLine, ReadErrorEndsTheLines) {
+    struct TPiece {
+        std::string Text;
+        std::size_t End;  // the file's bytes needed to read it whole
+    };
+    const std::string bytes = "a,b\r\n" + std::string(300, 'b') + "\nc\n" + "last";
+    const std::vector<TPiece> pieces = {
+        {"a,b\n", 5}, {std::string(255, 'b'), 260}, {std::string(45, 'b') + "\n", 306}, {"c\n", 308},
+        // "last" is whole only at the end of the file, which a read must find.
+    };
+    TTempFolder folder;
+    WriteBytes(folder / "log.csv", bytes);
+    for (const std::size_t chunk : {0u, 1u, 7u}) {
+        for (std::size_t n = 0; n <= bytes.size(); ++n) {
+            SCOPED_TRACE("reads of " + std::to_string(chunk) + ", error after byte " + std::to_string(n));
+            TFileFaults faults;
+            faults.ReadChunk = chunk;
+            faults.ReadErrorAfter = n;
+            TInputStream stream;
+            ASSERT_TRUE(stream.Open(folder / "log.csv"));
+            char buffer[LineBufferSize];
+            for (const TPiece& piece : pieces) {
+                if (piece.End <= n) {
+                    ASSERT_TRUE(ReadLogLine(stream, buffer));
+                    EXPECT_EQ(std::string(buffer), piece.Text);
+                }
+            }
+            EXPECT_FALSE(ReadLogLine(stream, buffer));
+            EXPECT_TRUE(stream.Failed());
+            EXPECT_TRUE(stream.AtEnd());
+            EXPECT_FALSE(ReadLogLine(stream, buffer));
+        }
+    }
 }
 
 TEST(ReadLogLine, NothingReadLeavesTheBuffer) {

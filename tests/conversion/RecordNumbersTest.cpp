@@ -12,7 +12,9 @@
 namespace {
 
 // Texts of the usual shapes and their near misses: digit runs of 0 to 9 on
-// either side of a point, signs, exponents, blanks, line feeds and NULs.
+// either side of a point, signs, exponents, line feeds and vertical tabs. No
+// blanks or NULs: a field's text never holds them (its blanks are removed,
+// and a NUL ends the line's text).
 std::vector<std::string> TestTexts() {
     std::vector<std::string> texts = {"",         "0",          "5.",        ".5",         "-",
                                       "+7",       "-0",         "1234567",   "12345678",   "1234567.1234567",
@@ -39,8 +41,8 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
     std::mt19937 random(1414);
     const char followers[] = {',', ' ', '\t', '\0', '7', '.', 'e'};
     for (const std::string& text : TestTexts()) {
-        if (text.empty() || text.find('\0') != std::string::npos) {
-            continue;  // the readers take non-empty field texts without NUL
+        if (text.empty()) {
+            continue;  // the readers take non-empty field texts
         }
         const std::int32_t expectedWhole = ParseWholeNumber(text.c_str());
         double expected = -333.0;

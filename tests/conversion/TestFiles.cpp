@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -70,12 +71,69 @@ std::string ReadBytes(const fs::path& path) {
     return bytes;
 }
 
-std::map<std::string, std::string> FolderContents(const fs::path& folder) {
-    std::map<std::string, std::string> contents;
+TFolderContents FolderContents(const fs::path& folder) {
+    TFolderContents contents;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         contents[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
     }
     return contents;
+}
+
+namespace {
+
+// The bytes as C-like text, at most limit of them.
+std::string Escaped(std::string_view bytes, std::size_t limit) {
+    std::string text;
+    for (const char c : bytes.substr(0, limit)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            text += '\\';
+            text += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text += c;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            text += code;
+        }
+    }
+    return '"' + text + (bytes.size() > limit ? "\"..." : "\"");
+}
+
+}  // namespace
+
+std::string BytesDifference(std::string_view actual, std::string_view expected) {
+    if (actual == expected) {
+        return "";
+    }
+    const std::size_t common = std::min(actual.size(), expected.size());
+    std::size_t at = 0;
+    while (at < common && actual[at] == expected[at]) {
+        ++at;
+    }
+    constexpr std::size_t Context = 24;
+    const std::size_t from = at - std::min(at, Context);
+    return std::to_string(actual.size()) + " bytes, expected " + std::to_string(expected.size()) +
+           "; first difference at byte " + std::to_string(at) + ": from byte " + std::to_string(from) + " " +
+           Escaped(actual.substr(from), 2 * Context) + ", expected " + Escaped(expected.substr(from), 2 * Context);
+}
+
+std::string FolderChanges(const TFolderContents& before, const TFolderContents& after) {
+    std::string changes;
+    for (const auto& [name, bytes] : before) {
+        const auto now = after.find(name);
+        if (now == after.end()) {
+            changes += name + ": vanished (" + std::to_string(bytes.size()) + " bytes)\n";
+        } else if (const std::string difference = BytesDifference(now->second, bytes); !difference.empty()) {
+            changes += name + ": changed, " + difference + "\n";
+        }
+    }
+    for (const auto& [name, bytes] : after) {
+        if (!before.count(name)) {
+            changes += name + ": appeared (" + std::to_string(bytes.size()) + " bytes)\n";
+        }
+    }
+    return changes;
 }
 
 std::string WithCrLf(std::string_view text) {

@@ -16,7 +16,8 @@ public:
 
     const std::filesystem::path& Path() const { return Root; }
     std::filesystem::path operator/(std::string_view name) const { return Root / name; }
-    // Names in the folder other than the given ones (temporary files left behind).
+    // The number of entries in the folder: files and folders, temporary files
+    // left behind included.
     std::size_t CountEntries() const;
 
 private:
@@ -28,7 +29,19 @@ std::string ReadBytes(const std::filesystem::path& path);
 
 // Every entry of a folder, by name: a file's bytes, or "<folder>" for a folder.
 // Comparing two of these shows any change, a temporary file left behind included.
-std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);
+using TFolderContents = std::map<std::string, std::string>;
+TFolderContents FolderContents(const std::filesystem::path& folder);
+
+// Where two byte strings differ: empty when they are equal, otherwise their
+// sizes, the first differing offset and a few bytes either side of it, escaped.
+// Never the whole bytes: a failing check stays small and quick however large
+// the files are (printing megabytes, or a line diff of them, can exhaust memory).
+std::string BytesDifference(std::string_view actual, std::string_view expected);
+
+// How a folder's contents differ from what they were, one line per name that
+// appeared, vanished or changed (a file's difference as BytesDifference gives
+// it); empty when nothing changed.
+std::string FolderChanges(const TFolderContents& before, const TFolderContents& after);
 
 // The text with every line feed turned into carriage return plus line feed.
 std::string WithCrLf(std::string_view text);

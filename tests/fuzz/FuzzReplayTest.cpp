@@ -17,16 +17,18 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(FuzzReplay, SavedInputsKeepTheProperties) {
+    // Both folders are kept in the tree, each with inputs: one missing or
+    // empty means the replay has lost what it is there to keep.
     std::vector<fs::path> inputs;
     for (const char* folder : {FUZZ_CORPUS, FUZZ_REGRESSIONS}) {
-        if (fs::is_directory(folder)) {
-            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-                inputs.push_back(entry.path());
-            }
+        ASSERT_TRUE(fs::is_directory(folder)) << "no folder " << folder;
+        const std::size_t before = inputs.size();
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            inputs.push_back(entry.path());
         }
+        ASSERT_GT(inputs.size(), before) << "no saved inputs in " << folder;
     }
     std::sort(inputs.begin(), inputs.end());
-    ASSERT_FALSE(inputs.empty()) << "no saved inputs in " << FUZZ_CORPUS;
     for (const fs::path& path : inputs) {
         SCOPED_TRACE(path.string());
         const std::string bytes = ReadBytes(path);

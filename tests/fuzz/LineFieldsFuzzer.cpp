@@ -1,7 +1,8 @@
 // Fuzz target for the line operations over arbitrary bytes: the bytes become
-// a log file read through ReadLogLine (in short pieces when the first byte
-// asks for them), and every line read is stripped, split and read as numbers,
-// each step checked against what the rules say it must give.
+// a log file read through ReadLogLine (in short pieces, and with a read error
+// at some byte, when the first byte asks for them), and every line read is
+// stripped, split and read as numbers, each step checked against what the
+// rules say it must give.
 #include "ByteStreams.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
@@ -9,7 +10,9 @@
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,25 +20,32 @@
 
 namespace {
 
+struct TPiece {
+    std::string Text;
+    std::size_t End;  // the file's bytes that must be read to have it whole
+};
+
+// Stands for the end of the data, which only a read can find.
+constexpr std::size_t AtDataEnd = SIZE_MAX;
+
 // The pieces ReadLogLine must return: the bytes up to the first Ctrl-Z, with
-// every CR dropped, cut after each line feed and after 255 characters.
-std::vector<std::string> ExpectedPieces(const std::string& bytes) {
-    std::string text;
-    for (const char c : bytes) {
-        if (c == '\x1A') {
-            break;
+// every CR dropped, cut after each line feed and after 255 characters. A
+// last piece without either ends where a read finds the data's end.
+std::vector<TPiece> ExpectedPieces(const std::string& bytes) {
+    std::vector<TPiece> pieces;
+    std::string piece;
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i) {
+        if (bytes[i] == '\r') {
+            continue;
         }
-        if (c != '\r') {
-            text += c;
+        piece += bytes[i];
+        if (bytes[i] == '\n' || piece.size() == LineBufferSize - 1) {
+            pieces.push_back({piece, i + 1});
+            piece.clear();
         }
     }
-    std::vector<std::string> pieces;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t lineFeed = text.find('\n', start);
-        std::size_t length = lineFeed == std::string::npos ? text.size() - start : lineFeed - start + 1;
-        length = std::min(length, LineBufferSize - 1);
-        pieces.push_back(text.substr(start, length));
-        start += length;
+    if (!piece.empty()) {
+        pieces.push_back({piece, AtDataEnd});
     }
     return pieces;
 }
@@ -155,18 +165,38 @@ void CheckSplit(char* line, const char* buffer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     EmptyFuzzFolder();
     TFuzzBytes input(data, size);
-    const std::size_t chunk = input.Byte() % 8;  // 0: whole blocks
+    const std::uint8_t control = input.Byte();
+    const std::size_t chunk = control % 8;  // 0: whole blocks
+    const bool withReadError = control & 0x80;
+    std::size_t errorPoint = 0;
+    if (withReadError) {
+        errorPoint = input.Byte();
+        errorPoint = errorPoint << 8 | input.Byte();
+    }
     const std::string bytes = input.Rest();
     const std::filesystem::path path = FuzzFolder() / "log.csv";
     WriteBytes(path, bytes);
 
     TFileFaults faults;
     faults.ReadChunk = chunk;
+    // Reads fail once readErrorAfter bytes are delivered. Reading meets that
+    // failure unless the data ends first: at a Ctrl-Z among the bytes
+    // delivered, or at the end of the file when readErrorAfter lies beyond it.
+    const std::size_t readErrorAfter = errorPoint % (bytes.size() + 2);
+    const std::size_t dataEnd = std::min(bytes.find('\x1A'), bytes.size());
+    const bool errorMet = withReadError && readErrorAfter <= dataEnd;
+    if (withReadError) {
+        faults.ReadErrorAfter = readErrorAfter;
+    }
     TInputStream stream;
     FuzzCheck(stream.Open(path), "a written file opens");
     char buffer[LineBufferSize];
     std::memset(buffer, '#', sizeof buffer);
-    for (const std::string& piece : ExpectedPieces(bytes)) {
+    for (const TPiece& expected : ExpectedPieces(bytes)) {
+        if (errorMet && expected.End > readErrorAfter) {
+            break;
+        }
+        const std::string& piece = expected.Text;
         FuzzCheck(ReadLogLine(stream, buffer), "every piece is read");
         FuzzCheck(std::memcmp(buffer, piece.data(), piece.size()) == 0 && buffer[piece.size()] == '\0',
                   "a piece is the bytes of the file under the text rules, NUL-terminated");
@@ -189,6 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         StripBlanks(line);
         FuzzCheck(stripped == line, "StripBlanks removes exactly the spaces and tabs");
         CheckSplit(line, line);
+    }
+    if (errorMet) {
+        FuzzCheck(!ReadLogLine(stream, buffer), "the read that meets a read error returns false");
+        FuzzCheck(stream.AtEnd() && stream.Failed(), "after a read error the stream reports its end and the error");
+        FuzzCheck(!ReadLogLine(stream, buffer), "nothing is read after a read error");
+        return 0;
     }
     char before[LineBufferSize];
     std::memcpy(before, buffer, sizeof buffer);
