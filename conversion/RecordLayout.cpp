@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <iterator>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -84,9 +85,11 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
 // one more field unless it is all blanks (SplitFields opens no field at the
 // very end of the text, and an all-blank line strips to nothing).
 template <TChunkMasks (*ChunkMasks)(const char*)>
-void ScanWith(const char* line, TRecordLayout& layout) {
+void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+    assert(HoldsLineText(line));
     std::uint64_t commaMap[LineBufferSize / 64] = {};
     std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
+    std::uint32_t anyBlanks = 0;
     std::size_t textEnd = LineBufferSize;
     for (std::size_t at = 0; at + ChunkSize <= LineBufferSize; at += ChunkSize) {
         TChunkMasks masks = ChunkMasks(line + at);
@@ -98,10 +101,12 @@ void ScanWith(const char* line, TRecordLayout& layout) {
         }
         commaMap[at / 64] |= std::uint64_t{masks.Commas} << (at % 64);
         layout.Blanks[at / 64] |= std::uint64_t{masks.Blanks} << (at % 64);
+        anyBlanks |= masks.Blanks;
         if (masks.Nuls != 0) {
             break;
         }
     }
+    layout.HasBlanks = anyBlanks != 0;
     if (textEnd == LineBufferSize) {
         layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
         return;

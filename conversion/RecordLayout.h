@@ -10,7 +10,9 @@
 #include "LogLineFields.h"
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 
 // Fields whose places the layout keeps: numbers 0 to 16.
@@ -27,12 +29,17 @@ struct TRecordLayout {
     // Bit i of word i / 64: byte i is a space or tab within the line's text.
     // The last word stays zero, so a window of 64 bits may start anywhere.
     std::uint64_t Blanks[LineBufferSize / 64 + 1];
+    // Any bit of Blanks is set.
+    bool HasBlanks;
 
     std::size_t FieldBegin(std::size_t field) const { return field == 0 ? 0 : End[field - 1] + 1; }
 };
 
 // Lays out a line held in a buffer of LineBufferSize bytes whose text ends at
 // its first NUL (ReadLogLine always leaves one within the buffer).
+inline bool HoldsLineText(const char (&line)[LineBufferSize]) {
+    return std::memchr(line, '\0', LineBufferSize) != nullptr;
+}
 void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout);
 // The same with the portable 8-byte words, whatever the processor.
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout);
@@ -62,6 +69,7 @@ TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end);
 // blanks are cut off, and blanks between other characters are closed up in
 // place. The other fields stay intact.
 inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
+    assert(field < layout.FieldsFound);
     const std::size_t begin = layout.FieldBegin(field);
     const std::size_t end = layout.End[field];
     const std::size_t length = end - begin;
@@ -83,4 +91,15 @@ inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayou
         return StripFieldInPlace(line, begin + leading, end - trailing);
     }
     return {line + begin + leading, line + end - trailing};
+}
+
+// Field `field` (below FieldsFound) as StripBlanks then SplitFields would
+// give it. Most record lines hold no blank at all: their fields are taken as
+// they lie.
+inline TFieldText RecordField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
+    assert(field < layout.FieldsFound);
+    if (!layout.HasBlanks) {
+        return {line + layout.FieldBegin(field), line + layout.End[field]};
+    }
+    return StrippedField(line, layout, field);
 }
