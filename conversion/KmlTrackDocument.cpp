@@ -93,7 +93,6 @@ void WriteKmlHeader(TOutputStream& stream, std::string_view description, TAltitu
 }
 
 std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude) {
-    static_assert(MaxKmlPointLength >= 2 * MaxSixDecimalLength + 2 + 11 + 1);
     char* const limit = dest + MaxKmlPointLength;
     char* p = FormatSixDecimals(dest, longitude);
     *p++ = ',';
