@@ -5,8 +5,10 @@
 // the bytes after it are left undefined. All strategies give the same result.
 #pragma once
 
-// The processor's strategy: SSE2 where it has it (every x86-64), otherwise
-// the portable one.
+#include "VectorStrategies.h"
+
+// The processor's strategy: AVX2 where VectorStrategies says so, otherwise
+// SSE2 where the processor has it (every x86-64), otherwise the portable one.
 char* RemoveCarriageReturns(char* firstReturn, char* end);
 
 // Eight bytes at a time in plain integer arithmetic, on every processor.
@@ -18,4 +20,9 @@ inline constexpr bool HasSse2CarriageReturns = true;
 char* RemoveCarriageReturnsSse2(char* firstReturn, char* end);
 #else
 inline constexpr bool HasSse2CarriageReturns = false;
+#endif
+
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// Thirty-two bytes at a time; only where ProcessorRunsAvx2().
+char* RemoveCarriageReturnsAvx2(char* firstReturn, char* end);
 #endif

@@ -7,10 +7,13 @@
 #include <cassert>
 #include <iterator>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
 #include <emmintrin.h>
-#define ALTROVA_RECORD_LAYOUT_SSE2 1
 #endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+#include <immintrin.h>
+#endif
+#include <cstring>
 
 namespace {
 
@@ -125,17 +128,109 @@ void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
 }
 
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// Bit i set: byte i of the 64 bytes in the two halves matched.
+ALTROVA_AVX2_TARGET inline std::uint64_t MatchBits(__m256i lowMatches, __m256i highMatches) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(lowMatches)) |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highMatches))} << 32;
+}
+
+ALTROVA_AVX2_TARGET inline __m256i BlankBytes(__m256i bytes) {
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
+                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
+}
+#endif
+
 }  // namespace
+
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// The same layout as ScanWith, 64 bytes a step. The comma map is turned
+// into field ends eight commas at a time without a test per comma: a group
+// may write past the commas of its word (positions 64 past the word, which
+// later groups overwrite or nobody reads), so the loops' ends depend only on
+// the comma counts, which vary little from line to line.
+ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+    assert(HoldsLineText(line));
+    constexpr std::size_t Words = LineBufferSize / 64;
+    std::uint64_t commaMap[Words];
+    std::uint64_t anyBlanks = 0;
+    std::size_t textEnd = LineBufferSize;
+    std::size_t word = 0;
+    std::memset(layout.Blanks, 0, sizeof layout.Blanks);
+    for (; word < Words; ++word) {
+        const char* const at = line + 64 * word;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+        const __m256i comma = _mm256_set1_epi8(',');
+        const __m256i zero = _mm256_setzero_si256();
+        std::uint64_t commas = MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
+        std::uint64_t blanks = MatchBits(BlankBytes(low), BlankBytes(high));
+        const std::uint64_t nuls = MatchBits(_mm256_cmpeq_epi8(low, zero), _mm256_cmpeq_epi8(high, zero));
+        if (nuls != 0) {
+            const std::uint64_t beforeEnd = _blsmsk_u64(nuls) >> 1;
+            commas &= beforeEnd;
+            blanks &= beforeEnd;
+            textEnd = 64 * word + _tzcnt_u64(nuls);
+        }
+        commaMap[word] = commas;
+        layout.Blanks[word] = blanks;
+        anyBlanks |= blanks;
+        if (nuls != 0) {
+            break;
+        }
+    }
+    layout.HasBlanks = anyBlanks != 0;
+    if (textEnd == LineBufferSize) {
+        layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
+        return;
+    }
+
+    std::uint16_t ends[LayoutFields + 8];
+    std::size_t fields = 0;
+    for (std::size_t at = 0; at <= word && fields < LayoutFields; ++at) {
+        std::uint64_t commas = commaMap[at];
+        const auto count = static_cast<std::size_t>(_mm_popcnt_u64(commas));
+        const auto base = static_cast<std::uint16_t>(64 * at);
+        for (std::size_t written = 0; written < count && fields + written < LayoutFields; written += 8) {
+#pragma GCC unroll 8
+            for (std::size_t i = 0; i < 8; ++i) {
+                ends[fields + written + i] = static_cast<std::uint16_t>(base + _tzcnt_u64(commas));
+                commas = _blsr_u64(commas);
+            }
+        }
+        fields = std::min(fields + count, LayoutFields);
+    }
+    std::memcpy(layout.End, ends, sizeof layout.End);
+    if (fields == LayoutFields) {
+        layout.FieldsFound = fields;
+        return;
+    }
+    layout.End[fields] = static_cast<std::uint16_t>(textEnd);
+    layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
+}
+#endif
 
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     ScanWith<PortableChunkMasks>(line, layout);
 }
 
-void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     ScanWith<Sse2ChunkMasks>(line, layout);
+}
+#endif
+
+void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (UseAvx2Strategies()) {
+        ScanRecordLayoutAvx2(line, layout);
+        return;
+    }
+#endif
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+    ScanRecordLayoutSse2(line, layout);
 #else
-    ScanWith<PortableChunkMasks>(line, layout);
+    ScanRecordLayoutPortable(line, layout);
 #endif
 }
 

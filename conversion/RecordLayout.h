@@ -3,11 +3,13 @@
 // fields, so it locates them and strips blanks from just those, with the same
 // field texts as StripBlanks then SplitFields would give.
 //
-// The scan looks at 16 bytes at a time: with SSE2 where the processor has it
-// (every x86-64), otherwise with two 8-byte words. Both give the same layout.
+// Three scanners give the same layout: 16 bytes at a time with SSE2 (every
+// x86-64) or with two 8-byte words on any processor, and 64 bytes at a time
+// with AVX2 where VectorStrategies says so.
 #pragma once
 
 #include "LogLineFields.h"
+#include "VectorStrategies.h"
 
 #include <bit>
 #include <cassert>
@@ -40,9 +42,18 @@ struct TRecordLayout {
 inline bool HoldsLineText(const char (&line)[LineBufferSize]) {
     return std::memchr(line, '\0', LineBufferSize) != nullptr;
 }
+// Takes the processor's best scanner.
 void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout);
 // The same with the portable 8-byte words, whatever the processor.
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout);
+#if defined(__SSE2__) || defined(_M_X64)
+#define ALTROVA_RECORD_LAYOUT_SSE2 1
+void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout);
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// Only where ProcessorRunsAvx2().
+void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout);
+#endif
 
 // A field's text without blanks: the bytes from Begin up to End, in the line
 // buffer. No NUL is written after it: a NUL stored there and read back at

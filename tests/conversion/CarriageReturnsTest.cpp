@@ -22,6 +22,11 @@ std::vector<TNamedStrategy> Strategies() {
 #if defined(__SSE2__) || defined(_M_X64)
     strategies.push_back({"sse2", RemoveCarriageReturnsSse2});
 #endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (ProcessorRunsAvx2()) {
+        strategies.push_back({"avx2", RemoveCarriageReturnsAvx2});
+    }
+#endif
     return strategies;
 }
 
@@ -53,6 +58,9 @@ TEST(CarriageReturns, SmallBlocksOfEveryShape) {
         {"returns only", std::string(40, '\r')},
         {"CR LF lines", "4730.5,N\r\n4731.0,N\r\n4732.5,N\r\n"},
         {"one return per 16 bytes", "abcdefghijklmno\rabcdefghijklmno\rabcdefghijklmno\r"},
+        {"one return per 32 bytes, at each place",
+         "\rbcdefghijklmnopqrstuvwxyz01234a\rcdefghijklmnopqrstuvwxyz01234ab\rdefghijklmnopqrstuvwxyz0123456789abcdef\r"
+         "0123456789abcdef0123456789abcde\r0123456789abcdef\r123456789abcdef0"},
         {"one return in each 8-byte word", "abcdefg\rhijklmn\rabcdefg\rhijklmn\r"},
         {"two returns in a word", "ab\rc\rdefghijklmnopqrstuvwxyz"},
         {"return at a chunk's first and last byte", "\rbcdefghijklmno\r\rbcdefghijklmno\r"},

@@ -161,6 +161,11 @@ void CheckCarriageReturnStrategies(const std::string& bytes) {
 #if defined(__SSE2__) || defined(_M_X64)
     strategies.push_back(RemoveCarriageReturnsSse2);
 #endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (ProcessorRunsAvx2()) {
+        strategies.push_back(RemoveCarriageReturnsAvx2);
+    }
+#endif
     for (const auto remove : strategies) {
         std::string block = bytes;
         char* const begin = block.data();
