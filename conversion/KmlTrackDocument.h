@@ -21,5 +21,5 @@ void WriteKmlFooter(TOutputStream& stream);
 // exact halves, no spaces. Returns the length written; dest needs
 // MaxKmlPointLength bytes: two coordinates and the altitude ("-2147483648"),
 // each with the comma or line feed after it.
-inline constexpr std::size_t MaxKmlPointLength = 2 * (MaxSixDecimalLength + 1) + 11 + 1;
+inline constexpr std::size_t MaxKmlPointLength = 2 * (MaxSixDecimalLength + 1) + MaxWholeNumberLength + 1;
 std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude);
