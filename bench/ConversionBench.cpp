@@ -16,7 +16,8 @@
 // --logger 0 leaves out the logger-shaped logs. --documents DIR only writes
 // the documents of every input and mode into DIR (to compare the output of
 // two builds), without timing anything. For profiling:
-//   ConversionBench --write-logger-log FILE MB   writes a logger-shaped log
+//   ConversionBench --write-logger-log FILE MB [SHAPE]   writes a logger-shaped
+//                   log (SHAPE 0-3: CR LF, LF, long text field, blanks)
 //   ConversionBench --convert MODE OUTPUT INPUT...   converts once (MODE 0-3)
 #include "ConversionRun.h"
 #include "PlatformFiles.h"
@@ -441,10 +442,10 @@ int main(int argc, char** argv) {
         return MeasurePeakInChild(argc - 2, argv + 2);
     }
 #endif
-    if (argc == 4 && std::strcmp(argv[1], "--write-logger-log") == 0) {
-        return WriteLoggerLog(argv[2], LoggerLogSeed, TLoggerLogShape{}, std::strtoull(argv[3], nullptr, 10) * MegaByte)
-                   ? 0
-                   : 2;
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write-logger-log") == 0) {
+        const std::size_t shape = argc == 5 ? std::strtoull(argv[4], nullptr, 10) % std::size(LoggerInputs) : 0;
+        const std::uint64_t bytes = std::strtoull(argv[3], nullptr, 10) * MegaByte;
+        return WriteLoggerLog(argv[2], LoggerLogSeed, LoggerInputs[shape].Shape, bytes) ? 0 : 2;
     }
     if (argc >= 5 && std::strcmp(argv[1], "--convert") == 0) {
         TInput input;

@@ -144,11 +144,8 @@ ALTROVA_AVX2_TARGET inline __m256i BlankBytes(__m256i bytes) {
 }  // namespace
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// The same layout as ScanWith, 64 bytes a step. The comma map is turned
-// into field ends eight commas at a time without a test per comma: a group
-// may write past the commas of its word (positions 64 past the word, which
-// later groups overwrite or nobody reads), so the loops' ends depend only on
-// the comma counts, which vary little from line to line.
+// The same layout as ScanWith, 64 bytes a step with no shifting of chunk
+// masks into place.
 ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     assert(HoldsLineText(line));
     constexpr std::size_t Words = LineBufferSize / 64;
@@ -185,25 +182,15 @@ ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize]
         return;
     }
 
-    std::uint16_t ends[LayoutFields + 8];
     std::size_t fields = 0;
-    for (std::size_t at = 0; at <= word && fields < LayoutFields; ++at) {
-        std::uint64_t commas = commaMap[at];
-        const auto count = static_cast<std::size_t>(_mm_popcnt_u64(commas));
-        const auto base = static_cast<std::uint16_t>(64 * at);
-        for (std::size_t written = 0; written < count && fields + written < LayoutFields; written += 8) {
-#pragma GCC unroll 8
-            for (std::size_t i = 0; i < 8; ++i) {
-                ends[fields + written + i] = static_cast<std::uint16_t>(base + _tzcnt_u64(commas));
-                commas = _blsr_u64(commas);
+    for (std::size_t at = 0; at <= word; ++at) {
+        for (std::uint64_t commas = commaMap[at]; commas != 0; commas = _blsr_u64(commas)) {
+            layout.End[fields++] = static_cast<std::uint16_t>(64 * at + _tzcnt_u64(commas));
+            if (fields == LayoutFields) {
+                layout.FieldsFound = fields;
+                return;
             }
         }
-        fields = std::min(fields + count, LayoutFields);
-    }
-    std::memcpy(layout.End, ends, sizeof layout.End);
-    if (fields == LayoutFields) {
-        layout.FieldsFound = fields;
-        return;
     }
     layout.End[fields] = static_cast<std::uint16_t>(textEnd);
     layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
