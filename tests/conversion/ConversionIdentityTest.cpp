@@ -2,6 +2,7 @@
 // here from std::string, strtod and printf, on generated realistic logs.
 #include "ConversionRun.h"
 #include "KmlTestDocument.h"
+#include "LoggerLogGenerator.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 #include "TrackLogGenerator.h"
@@ -191,6 +192,49 @@ TEST(ConversionIdentity, GeneratedLogsAreVaried) {
         lone += both[i] == '\r' && both[i + 1] != '\n';
     }
     EXPECT_GT(lone, 0U);
+}
+
+// Logs as flight loggers write them, in each shape the benchmark measures:
+// CR LF or LF ends, a long text field, blanks around every field.
+TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
+    struct TShape {
+        const char* Name;
+        TLoggerLogShape Shape;
+    };
+    const TShape shapes[] = {
+        {"CR LF", TLoggerLogShape{}},
+        {"LF", TLoggerLogShape{false, 3, false}},
+        {"long text field", TLoggerLogShape{true, 120, false}},
+        {"blanks", TLoggerLogShape{true, 3, true}},
+    };
+    TTempFolder folder;
+    for (const TShape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        TLoggerLogGenerator generator(77, shape.Shape);
+        std::string log = generator.Header();
+        for (int i = 0; i < LinesPerLog / 2; ++i) {
+            generator.AppendLine(log);
+        }
+        TConversionSettings settings;
+        settings.InputFiles = {folder / "logger.csv"};
+        WriteBytes(settings.InputFiles[0], log);
+        settings.OutputFile = folder / "track.kml";
+        settings.Description = "Logger";
+        for (const TAltitudeSource source : {asBarometer, asGps, asClampToGround}) {
+            for (const bool forceFeet : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "source " << source << (forceFeet ? ", forced feet" : ""));
+                settings.AltitudeSource = source;
+                settings.ForceFeet = forceFeet;
+                settings.ZOffset = 3;
+                ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+                const std::string coordinates = ReferenceCoordinates({log}, settings);
+                EXPECT_GT(coordinates.size(), LinesPerLog / 2 * 25U);
+                const std::string expected = ExpectedKmlDocument(
+                    "Logger", source == asClampToGround ? "clampToGround" : "absolute", coordinates);
+                EXPECT_TRUE(ReadBytes(settings.OutputFile) == expected);
+            }
+        }
+    }
 }
 
 }  // namespace
