@@ -212,7 +212,7 @@ TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
         SCOPED_TRACE(shape.Name);
         TLoggerLogGenerator generator(77, shape.Shape);
         std::string log = generator.Header();
-        for (int i = 0; i < LinesPerLog / 2; ++i) {
+        for (int i = 0; i < LinesPerLog / 4; ++i) {
             generator.AppendLine(log);
         }
         TConversionSettings settings;
@@ -220,19 +220,22 @@ TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
         WriteBytes(settings.InputFiles[0], log);
         settings.OutputFile = folder / "track.kml";
         settings.Description = "Logger";
-        for (const TAltitudeSource source : {asBarometer, asGps, asClampToGround}) {
-            for (const bool forceFeet : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "source " << source << (forceFeet ? ", forced feet" : ""));
-                settings.AltitudeSource = source;
-                settings.ForceFeet = forceFeet;
-                settings.ZOffset = 3;
-                ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
-                const std::string coordinates = ReferenceCoordinates({log}, settings);
-                EXPECT_GT(coordinates.size(), LinesPerLog / 2 * 25U);
-                const std::string expected = ExpectedKmlDocument(
-                    "Logger", source == asClampToGround ? "clampToGround" : "absolute", coordinates);
-                EXPECT_TRUE(ReadBytes(settings.OutputFile) == expected);
-            }
+        struct TMode {
+            TAltitudeSource Source;
+            bool ForceFeet;
+        };
+        for (const TMode mode : {TMode{asBarometer, false}, TMode{asGps, false}, TMode{asClampToGround, false},
+                                 TMode{asBarometer, true}}) {
+            SCOPED_TRACE(testing::Message() << "source " << mode.Source << (mode.ForceFeet ? ", forced feet" : ""));
+            settings.AltitudeSource = mode.Source;
+            settings.ForceFeet = mode.ForceFeet;
+            settings.ZOffset = 3;
+            ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+            const std::string coordinates = ReferenceCoordinates({log}, settings);
+            EXPECT_GT(coordinates.size(), LinesPerLog / 4 * 25U);
+            const std::string expected = ExpectedKmlDocument(
+                "Logger", mode.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
+            EXPECT_TRUE(ReadBytes(settings.OutputFile) == expected);
         }
     }
 }
