@@ -18,6 +18,7 @@
 // two builds), without timing anything. For profiling:
 //   ConversionBench --write-logger-log FILE MB [SHAPE]   writes a logger-shaped
 //                   log (SHAPE 0-3: CR LF, LF, long text field, blanks)
+//   ConversionBench --write-track-log FILE MB feet|metres   writes a track log
 //   ConversionBench --convert MODE OUTPUT INPUT...   converts once (MODE 0-3)
 #include "ConversionRun.h"
 #include "PlatformFiles.h"
@@ -446,6 +447,11 @@ int main(int argc, char** argv) {
         const std::size_t shape = argc == 5 ? std::strtoull(argv[4], nullptr, 10) % std::size(LoggerInputs) : 0;
         const std::uint64_t bytes = std::strtoull(argv[3], nullptr, 10) * MegaByte;
         return WriteLoggerLog(argv[2], LoggerLogSeed, LoggerInputs[shape].Shape, bytes) ? 0 : 2;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--write-track-log") == 0) {
+        const bool feet = std::strcmp(argv[4], "feet") == 0;
+        const std::uint64_t bytes = std::strtoull(argv[3], nullptr, 10) * MegaByte;
+        return WriteTrackLog(argv[2], feet ? FeetLogSeed : MetreLogSeed, feet, bytes) ? 0 : 2;
     }
     if (argc >= 5 && std::strcmp(argv[1], "--convert") == 0) {
         TInput input;

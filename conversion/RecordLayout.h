@@ -14,8 +14,8 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 // Fields whose places the layout keeps: numbers 0 to 16.
 inline constexpr std::size_t LayoutFields = 17;
@@ -37,12 +37,14 @@ struct TRecordLayout {
     std::size_t FieldBegin(std::size_t field) const { return field == 0 ? 0 : End[field - 1] + 1; }
 };
 
-// Lays out a line held in a buffer of LineBufferSize bytes whose text ends at
-// its first NUL (ReadLogLine always leaves one within the buffer).
+// The scanners' precondition: the line's text ends at a NUL within the
+// buffer (ReadLogLine always leaves one).
 inline bool HoldsLineText(const char (&line)[LineBufferSize]) {
     return std::memchr(line, '\0', LineBufferSize) != nullptr;
 }
-// Takes the processor's best scanner.
+
+// Lays out a line held in a buffer of LineBufferSize bytes whose text ends at
+// its first NUL, with the processor's best scanner.
 void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout);
 // The same with the portable 8-byte words, whatever the processor.
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout);

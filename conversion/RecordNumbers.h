@@ -47,10 +47,6 @@ inline std::uint32_t DigitsValue(ByteWords::TWord word, unsigned count) {
 // that two loads of eight bytes stay inside the buffer.
 inline constexpr std::size_t WideReadReach = 17;
 
-}  // namespace RecordNumbers
-
-namespace RecordNumbers {
-
 // The readers' precondition: a non-empty field text inside the line buffer.
 inline bool IsFieldOfLine(const char (&line)[LineBufferSize], const TFieldText& field) {
     return !field.Empty() && field.Begin >= line && field.End < line + LineBufferSize;
