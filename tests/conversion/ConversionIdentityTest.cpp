@@ -195,7 +195,10 @@ TEST(ConversionIdentity, GeneratedLogsAreVaried) {
 }
 
 // Logs as flight loggers write them, in each shape the benchmark measures:
-// CR LF or LF ends, a long text field, blanks around every field.
+// CR LF or LF ends, a long text field, blanks around every field. Their lines
+// are all alike, so fewer of them do.
+constexpr int LoggerLines = 1500;
+
 TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
     struct TShape {
         const char* Name;
@@ -212,7 +215,7 @@ TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
         SCOPED_TRACE(shape.Name);
         TLoggerLogGenerator generator(77, shape.Shape);
         std::string log = generator.Header();
-        for (int i = 0; i < LinesPerLog / 4; ++i) {
+        for (int i = 0; i < LoggerLines; ++i) {
             generator.AppendLine(log);
         }
         TConversionSettings settings;
@@ -232,7 +235,7 @@ TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
             settings.ZOffset = 3;
             ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
             const std::string coordinates = ReferenceCoordinates({log}, settings);
-            EXPECT_GT(coordinates.size(), LinesPerLog / 4 * 25U);
+            EXPECT_GT(coordinates.size(), LoggerLines * 25U);
             const std::string expected = ExpectedKmlDocument(
                 "Logger", mode.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
             EXPECT_TRUE(ReadBytes(settings.OutputFile) == expected);
