@@ -114,9 +114,9 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
 
 }  // namespace
 
-// x / 3.2808 + 0.5 cut toward zero equals the exact rational rounding
-// (2500 x + 4101) / 8202 in integer division (which cuts toward zero too), as
-// x / 3.2808 = 1250 x / 4101:
+// For x feet, x / 3.2808 + 0.5 cut toward zero equals the exact rational
+// rounding (2500 x + 4101) / 8202 in integer division (which cuts toward zero
+// too), as x / 3.2808 = 1250 x / 4101:
 //  - the exact q = (2500 x + 4101) / 8202 is never a whole number (that needs
 //    4101 to divide x, x = 4101 k, and then 2500 k = 2n - 1, even = odd), so
 //    it lies at least 1/8202 (1.2 x 10^-4) from every whole number;

@@ -4,6 +4,11 @@
 // the environment variable ALTROVA_PLAIN_VECTORS is set (to any value): that
 // keeps every path to its plain SSE2 or portable strategy, so that a run and
 // its tests cover those on any machine.
+//
+// The AVX2 strategies are small enough that their 32-byte vectors stay in
+// registers: GCC for 64-bit Windows does not align the stack for spilling
+// them, so keep it that way (the Windows build's object code has no 32-byte
+// stack access in them today).
 #pragma once
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
