@@ -1,20 +1,28 @@
 // Measures the conversion against the speed of merely reading its input.
 //
-// Generates flight logs of several sizes (a feet log and a metre log each,
-// fixed seeds), then times in alternation (a) a baseline that reads the same
-// files in large blocks and counts their line feeds, and (b) RunConversion
-// writing into a tmpfs folder, for each altitude source and with forced feet.
-// Prints medians with their spread, and the ratio conversion/baseline. Then
-// measures the peak resident memory of a conversion, each input size in a
-// fresh child process.
+// Generates flight logs (fixed seeds): four logger-shaped logs (18 fields,
+// about 90 bytes a line: CR LF, LF, a long text field, blanks around every
+// field) and the bench's own track logs of several sizes (a feet log and a
+// metre log each). For each altitude source and with forced feet it times in
+// turn `wc -l` on the same files, a read of the files in large blocks that
+// counts their line feeds, and RunConversion writing into a tmpfs folder.
+// Prints CPU time (user + system) and wall time as medians with their spread,
+// and the ratios to the baselines. Then measures the peak resident memory of
+// a conversion, each input size in a fresh child process.
 //
-//   ConversionBench [--sizes MB,MB,...] [--repeat N] [--rss MB,MB,...]
-//                   [--work DIR] [--out DIR] [--documents DIR]
+//   ConversionBench [--logger MB] [--sizes MB,MB,...] [--repeat N]
+//                   [--rss MB,MB,...] [--work DIR] [--out DIR] [--documents DIR]
 //
-// --documents DIR only writes the documents of every size and mode into DIR
-// (to compare the output of two builds), without timing anything.
+// --logger 0 leaves out the logger-shaped logs. --documents DIR only writes
+// the documents of every input and mode into DIR (to compare the output of
+// two builds), without timing anything. For profiling:
+//   ConversionBench --write-logger-log FILE MB [SHAPE]   writes a logger-shaped
+//                   log (SHAPE 0-3: CR LF, LF, long text field, blanks)
+//   ConversionBench --write-track-log FILE MB feet|metres   writes a track log
+//   ConversionBench --convert MODE OUTPUT INPUT...   converts once (MODE 0-3)
 #include "ConversionRun.h"
 #include "PlatformFiles.h"
+#include "LoggerLogGenerator.h"
 #include "TrackLogGenerator.h"
 
 #include <algorithm>
@@ -28,6 +36,8 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -38,6 +48,7 @@ namespace {
 
 constexpr std::uint64_t FeetLogSeed = 20260612;
 constexpr std::uint64_t MetreLogSeed = 19700101;
+constexpr std::uint64_t LoggerLogSeed = 20261215;
 constexpr std::uint64_t MegaByte = 1000 * 1000;
 
 struct TMode {
@@ -56,6 +67,7 @@ constexpr TMode Modes[] = {
 struct TOptions {
     std::vector<std::uint64_t> SizesMb = {1, 32, 256};
     std::vector<std::uint64_t> RssSizesMb = {50, 500};
+    std::uint64_t LoggerMb = 200;
     int Repeat = 5;
     fs::path WorkFolder;
     fs::path OutputFolder;
@@ -75,24 +87,59 @@ std::vector<std::uint64_t> ParseSizes(const char* text) {
     return sizes;
 }
 
-// A feet log and a metre log of half the size each, converted together.
+// The files of one input, converted together.
 struct TInput {
+    std::string Name;
     std::vector<fs::path> Files;
     std::uint64_t Bytes = 0;
 };
 
+void FailToWrite(const fs::path& folder) {
+    std::fprintf(stderr, "Cannot write the generated logs in %s\n", folder.string().c_str());
+    std::exit(2);
+}
+
+void CountBytes(TInput& input) {
+    for (const fs::path& file : input.Files) {
+        input.Bytes += fs::file_size(file);
+    }
+}
+
+// The bench's own logs: a feet log and a metre log of half the size each.
 TInput MakeInput(const fs::path& folder, std::uint64_t megaBytes) {
     TInput input;
+    input.Name = "track " + std::to_string(megaBytes) + "MB";
     const std::string stem = "bench-" + std::to_string(megaBytes) + "mb-";
     input.Files = {folder / (stem + "feet.csv"), folder / (stem + "metres.csv")};
     if (!WriteTrackLog(input.Files[0], FeetLogSeed, true, megaBytes * MegaByte / 2) ||
         !WriteTrackLog(input.Files[1], MetreLogSeed, false, megaBytes * MegaByte / 2)) {
-        std::fprintf(stderr, "Cannot write the generated logs in %s\n", folder.string().c_str());
-        std::exit(2);
+        FailToWrite(folder);
     }
-    for (const fs::path& file : input.Files) {
-        input.Bytes += fs::file_size(file);
+    CountBytes(input);
+    return input;
+}
+
+// One log as flight loggers write it, in the given shape.
+struct TLoggerInput {
+    const char* Name;
+    TLoggerLogShape Shape;
+};
+
+const TLoggerInput LoggerInputs[] = {
+    {"logger", TLoggerLogShape{}},
+    {"logger LF", TLoggerLogShape{false, 3, false}},
+    {"logger long text", TLoggerLogShape{true, 120, false}},
+    {"logger blanks", TLoggerLogShape{true, 3, true}},
+};
+
+TInput MakeLoggerInput(const fs::path& folder, const TLoggerInput& kind, std::uint64_t megaBytes) {
+    TInput input;
+    input.Name = std::string(kind.Name) + " " + std::to_string(megaBytes) + "MB";
+    input.Files = {folder / "bench-logger.csv"};
+    if (!WriteLoggerLog(input.Files[0], LoggerLogSeed, kind.Shape, megaBytes * MegaByte)) {
+        FailToWrite(folder);
     }
+    CountBytes(input);
     return input;
 }
 
@@ -146,9 +193,75 @@ void Convert(const TConversionSettings& settings) {
     }
 }
 
+// Wall time and CPU time (user + system) of one piece of work.
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+#if defined(__linux__)
+double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The conversion runs on this thread, so the process's CPU time measures it.
+template <typename TWork>
+TTimes Timed(TWork work) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double wall = SecondsSince(start);
+    getrusage(RUSAGE_SELF, &after);
+    return {wall, CpuSeconds(after) - CpuSeconds(before)};
+}
+
+// `wc -l` over the input's files, in a child process whose CPU time the
+// kernel reports when it ends.
+TTimes TimedWordCount(const TInput& input) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        std::vector<std::string> words = {"wc", "-l"};
+        for (const fs::path& file : input.Files) {
+            words.push_back(file.string());
+        }
+        std::vector<char*> args;
+        for (std::string& word : words) {
+            args.push_back(word.data());
+        }
+        args.push_back(nullptr);
+        execvp("wc", args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "wc -l failed\n");
+        std::exit(2);
+    }
+    return {SecondsSince(start), CpuSeconds(usage)};
+}
+#else
+template <typename TWork>
+TTimes Timed(TWork work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double wall = SecondsSince(start);
+    return {wall, wall};
+}
+
+TTimes TimedWordCount(const TInput& input) {
+    return Timed([&] { CountLineFeeds(input); });
+}
+#endif
 
 struct TSpread {
     double Median;
@@ -163,40 +276,56 @@ TSpread Spread(std::vector<double> values) {
     return {median, values.front(), values.back()};
 }
 
-void MeasureThroughput(const TOptions& options) {
-    std::printf("Throughput: median of %d runs [lowest .. highest]; baseline and conversion alternate\n",
+void PrintHeading(const TOptions& options) {
+    std::printf("Throughput: median of %d runs [lowest .. highest], taking turns with the baselines.\n"
+                "CPU = user + system time; wc = `wc -l` on the same files; read = 1 MiB reads counting line feeds.\n",
                 options.Repeat);
-    std::printf("%8s  %-24s %22s %22s %18s %20s\n", "input", "mode", "baseline MB/s", "conversion MB/s",
-                "records/s (M)", "conversion/baseline");
+    std::printf("%-22s %-23s %19s %19s %15s %7s %21s %21s\n", "input", "mode", "CPU MB/s", "wall MB/s",
+                "records/s (M)", "wc MB/s", "CPU ratio to wc", "wall ratio to read");
+}
+
+void MeasureInput(const TOptions& options, const TInput& input) {
     const fs::path output = options.OutputFolder / "bench-output.kml";
+    const double mb = static_cast<double>(input.Bytes) / MegaByte;
+    const std::uint64_t records = CountLineFeeds(input) - input.Files.size();  // warms the page cache too
+    for (const TMode& mode : Modes) {
+        const TConversionSettings settings = Settings(input, output, mode);
+        Convert(settings);  // warm-up
+        std::vector<double> cpu, wall, recordRate, wordCount, cpuRatio, wallRatio;
+        for (int run = 0; run < options.Repeat; ++run) {
+            const TTimes read = Timed([&] { CountLineFeeds(input); });
+            const TTimes counted = TimedWordCount(input);
+            const TTimes converted = Timed([&] { Convert(settings); });
+            cpu.push_back(mb / converted.Cpu);
+            wall.push_back(mb / converted.Wall);
+            recordRate.push_back(static_cast<double>(records) / converted.Cpu / 1e6);
+            wordCount.push_back(mb / counted.Cpu);
+            cpuRatio.push_back(counted.Cpu / converted.Cpu);
+            wallRatio.push_back(read.Wall / converted.Wall);
+        }
+        const TSpread c = Spread(cpu), w = Spread(wall), r = Spread(recordRate), wc = Spread(wordCount),
+                      q = Spread(cpuRatio), v = Spread(wallRatio);
+        std::printf("%-22s %-23s %5.0f [%5.0f..%5.0f] %5.0f [%5.0f..%5.0f] %5.2f [%4.2f..%4.2f] %7.0f "
+                    "%5.3f [%5.3f..%5.3f] %5.3f [%5.3f..%5.3f]\n",
+                    input.Name.c_str(), mode.Name, c.Median, c.Low, c.High, w.Median, w.Low, w.High, r.Median, r.Low,
+                    r.High, wc.Median, q.Median, q.Low, q.High, v.Median, v.Low, v.High);
+        std::fflush(stdout);
+    }
+    fs::remove(output);
+}
+
+void MeasureThroughput(const TOptions& options) {
+    PrintHeading(options);
+    if (options.LoggerMb > 0) {
+        for (const TLoggerInput& kind : LoggerInputs) {
+            const TInput input = MakeLoggerInput(options.WorkFolder, kind, options.LoggerMb);
+            MeasureInput(options, input);
+            RemoveInput(input);
+        }
+    }
     for (const std::uint64_t megaBytes : options.SizesMb) {
         const TInput input = MakeInput(options.WorkFolder, megaBytes);
-        const double mb = static_cast<double>(input.Bytes) / MegaByte;
-        const std::uint64_t records = CountLineFeeds(input) - input.Files.size();  // warms the page cache too
-        for (const TMode& mode : Modes) {
-            const TConversionSettings settings = Settings(input, output, mode);
-            Convert(settings);  // warm-up
-            std::vector<double> baseline, conversion, ratio, recordRate;
-            for (int run = 0; run < options.Repeat; ++run) {
-                auto start = std::chrono::steady_clock::now();
-                CountLineFeeds(input);
-                const double baselineSeconds = SecondsSince(start);
-                start = std::chrono::steady_clock::now();
-                Convert(settings);
-                const double conversionSeconds = SecondsSince(start);
-                baseline.push_back(mb / baselineSeconds);
-                conversion.push_back(mb / conversionSeconds);
-                recordRate.push_back(static_cast<double>(records) / conversionSeconds / 1e6);
-                ratio.push_back(baselineSeconds / conversionSeconds);
-            }
-            const TSpread b = Spread(baseline), c = Spread(conversion), r = Spread(recordRate), q = Spread(ratio);
-            std::printf("%6.0fMB  %-24s %6.0f [%5.0f..%5.0f] %6.0f [%5.0f..%5.0f] %5.2f [%4.2f..%4.2f] "
-                        "%5.3f [%5.3f..%5.3f]\n",
-                        mb, mode.Name, b.Median, b.Low, b.High, c.Median, c.Low, c.High, r.Median, r.Low, r.High,
-                        q.Median, q.Low, q.High);
-            std::fflush(stdout);
-        }
-        fs::remove(output);
+        MeasureInput(options, input);
         RemoveInput(input);
     }
 }
@@ -286,16 +415,23 @@ void MeasurePeakMemory(const TOptions& options) {
 
 void WriteDocuments(const TOptions& options) {
     fs::create_directories(options.DocumentsFolder);
-    for (const std::uint64_t megaBytes : options.SizesMb) {
-        const TInput input = MakeInput(options.WorkFolder, megaBytes);
+    auto writeAll = [&](const TInput& input, const std::string& stem) {
         int index = 0;
         for (const TMode& mode : Modes) {
-            const fs::path output =
-                options.DocumentsFolder / (std::to_string(megaBytes) + "mb-mode" + std::to_string(index++) + ".kml");
+            const fs::path output = options.DocumentsFolder / (stem + "-mode" + std::to_string(index++) + ".kml");
             Convert(Settings(input, output, mode));
             std::printf("%s\n", output.string().c_str());
         }
         RemoveInput(input);
+    };
+    if (options.LoggerMb > 0) {
+        int shape = 0;
+        for (const TLoggerInput& kind : LoggerInputs) {
+            writeAll(MakeLoggerInput(options.WorkFolder, kind, options.LoggerMb), "logger" + std::to_string(shape++));
+        }
+    }
+    for (const std::uint64_t megaBytes : options.SizesMb) {
+        writeAll(MakeInput(options.WorkFolder, megaBytes), std::to_string(megaBytes) + "mb");
     }
 }
 
@@ -307,6 +443,24 @@ int main(int argc, char** argv) {
         return MeasurePeakInChild(argc - 2, argv + 2);
     }
 #endif
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write-logger-log") == 0) {
+        const std::size_t shape = argc == 5 ? std::strtoull(argv[4], nullptr, 10) % std::size(LoggerInputs) : 0;
+        const std::uint64_t bytes = std::strtoull(argv[3], nullptr, 10) * MegaByte;
+        return WriteLoggerLog(argv[2], LoggerLogSeed, LoggerInputs[shape].Shape, bytes) ? 0 : 2;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--write-track-log") == 0) {
+        const bool feet = std::strcmp(argv[4], "feet") == 0;
+        const std::uint64_t bytes = std::strtoull(argv[3], nullptr, 10) * MegaByte;
+        return WriteTrackLog(argv[2], feet ? FeetLogSeed : MetreLogSeed, feet, bytes) ? 0 : 2;
+    }
+    if (argc >= 5 && std::strcmp(argv[1], "--convert") == 0) {
+        TInput input;
+        for (int i = 4; i < argc; ++i) {
+            input.Files.push_back(argv[i]);
+        }
+        Convert(Settings(input, argv[3], Modes[std::atoi(argv[2]) % std::size(Modes)]));
+        return 0;
+    }
     TOptions options;
     options.WorkFolder = fs::temp_directory_path();
     options.OutputFolder = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : options.WorkFolder;
@@ -314,6 +468,8 @@ int main(int argc, char** argv) {
         const std::string flag = argv[i];
         if (flag == "--sizes") {
             options.SizesMb = ParseSizes(argv[i + 1]);
+        } else if (flag == "--logger") {
+            options.LoggerMb = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (flag == "--rss") {
             options.RssSizesMb = ParseSizes(argv[i + 1]);
         } else if (flag == "--repeat") {

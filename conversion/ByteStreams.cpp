@@ -1,68 +1,17 @@
 #include "ByteStreams.h"
 
-#include "ByteWords.h"
+#include "CarriageReturns.h"
 #include "FileCalls.h"
 
 #include <algorithm>
-#include <bit>
+#include <cassert>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 constexpr std::size_t InputBlockSize = 256 * 1024;
-constexpr std::size_t OutputBufferSize = 256 * 1024;
+constexpr std::size_t OutputBufferSize = TOutputStream::BufferSize;
 constexpr char CtrlZ = 0x1A;
-
-// Removes every carriage return from begin..end, starting at the first one,
-// and returns the new end. Sixteen bytes at a time: a chunk with at most one
-// carriage return (nearly all: a line has one at its end) is stored back
-// without it in the same steps whether it has one or not, so the processor
-// need not guess; one with more is stored back as two 8-byte words without
-// their carriage returns. The write position never passes the read position,
-// so only bytes already read are overwritten.
-char* RemoveCarriageReturns(char* firstReturn, char* end) {
-    using namespace ByteWords;
-    char* out = firstReturn;
-    const char* in = firstReturn;
-    for (; end - in >= 16; in += 16) {
-#if defined(__SSE2__) || defined(_M_X64)
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const auto returns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
-        if ((returns & (returns - 1)) == 0) {
-            // The bytes before the carriage return (all 16 when there is
-            // none) stay; those after it move down one place.
-            const int kept = returns == 0 ? 16 : std::countr_zero(returns);
-            const __m128i indices = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-            const __m128i before = _mm_cmplt_epi8(indices, _mm_set1_epi8(static_cast<char>(kept)));
-            const __m128i after = _mm_srli_si128(chunk, 1);
-            const __m128i packed = _mm_or_si128(_mm_and_si128(before, chunk), _mm_andnot_si128(before, after));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
-            out += 16 - (returns == 0 ? 0 : 1);
-            continue;
-        }
-#endif
-        for (int half = 0; half < 2; ++half) {
-            TWord word = Load(in + 8 * half);
-            unsigned kept = 8;
-            if (const TWord returns = BytesEqualTo(word, '\r')) {
-                word = WithoutMarkedBytes(word, returns);
-                kept -= MarkedCount(returns);
-            }
-            Store(out, word);
-            out += kept;
-        }
-    }
-    for (; in != end; ++in) {
-        if (*in != '\r') {
-            *out++ = *in;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -182,6 +131,8 @@ void TOutputStream::Write(std::string_view text) {
 }
 
 char* TOutputStream::Reserve(std::size_t count) {
+    assert(count <= OutputBufferSize);
+    Reserved = 0;
     if (WriteError || Replacement.File == PlatformFiles::InvalidFile) {
         WriteError = true;
         return nullptr;
@@ -189,6 +140,7 @@ char* TOutputStream::Reserve(std::size_t count) {
     if (OutputBufferSize - Used < count && !FlushBuffer()) {
         return nullptr;
     }
+    Reserved = count;
     return Buffer.get() + Used;
 }
 

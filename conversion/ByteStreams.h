@@ -12,6 +12,7 @@
 
 #include "PlatformFiles.h"
 
+#include <cassert>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -68,11 +69,19 @@ public:
     void Write(std::string_view text);
     bool Failed() const { return WriteError; }
 
-    // Room for up to count (at most 4096) bytes straight in the buffer, for
-    // text formatted in place; nullptr after a failed write. The bytes are
-    // taken as they are, with no line feed rule, by Wrote(used), used <= count.
+    // The size of the output buffer.
+    static constexpr std::size_t BufferSize = 256 * 1024;
+
+    // Room for up to count (at most BufferSize) bytes straight in the buffer,
+    // for text formatted in place; nullptr after a failed write. The bytes
+    // are taken as they are, with no line feed rule, by Wrote(used), used <=
+    // count, before any other call.
     char* Reserve(std::size_t count);
-    void Wrote(std::size_t used) { Used += used; }
+    void Wrote(std::size_t used) {
+        assert(used <= Reserved);
+        Used += used;
+        Reserved = 0;
+    }
 
     // Flushes, forces the data to disk and moves the temporary file over the
     // target. False on any failure; the target is then left as it was.
@@ -86,5 +95,6 @@ private:
     PlatformFiles::TReplacement Replacement;
     std::unique_ptr<char[]> Buffer;
     std::size_t Used = 0;
+    std::size_t Reserved = 0;  // the room the last Reserve gave
     bool WriteError = false;
 };

@@ -6,7 +6,6 @@
 #include "RecordLayout.h"
 #include "RecordNumbers.h"
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -35,57 +34,33 @@ TConversionOutcome Failure(const char* what, const std::filesystem::path& path) 
     return {std::string(what) + " " + PathText(path), "Altrova Error", true};
 }
 
+// The altitude field the settings choose. Only the GPS choice reads field 16;
+// the barometer, the ground clamp and any value outside the three read
+// field 4, as the barometer does.
+std::size_t AltitudeField(TAltitudeSource source) {
+    return source == asGps ? GpsField : BarometerField;
+}
+
 // What a run carries from record to record and from file to file.
 struct TRunState {
     char HeaderUnitLetter = 'm';
-    std::optional<std::int32_t> Barometer;
-    std::optional<std::int32_t> Gps;
+    // The chosen altitude field's last value; none until a record gives one.
+    std::optional<std::int32_t> Altitude;
 };
 
 // The unit letter is the last character of the altitude column's name in the
 // header, blanks and line feed included; a missing or empty column means metres.
-char HeaderUnitLetter(const TLineFields& header, TAltitudeSource source) {
-    const std::size_t field = source == asGps ? GpsField : BarometerField;
-    if (field >= header.Count) {
+char HeaderUnitLetter(const TLineFields& header, std::size_t altitudeField) {
+    if (altitudeField >= header.Count) {
         return 'm';
     }
-    const std::string_view name = header.Field[field];
+    const std::string_view name = header.Field[altitudeField];
     return name.empty() ? 'm' : name.back();
 }
 
-// The degrees of a position given its whole degrees, as DegMinToDegrees
-// finishes it.
-double MinutesToDegrees(double x, std::int32_t degrees) {
-    // 100 x degrees is exact in a double, so the minutes cannot overflow.
-    const double minutes = x - 100.0 * degrees;
-    const double fraction = minutes * (1.0 / 60.0);  // rounded to double before the sum
-    return degrees + fraction;
-}
-
-// DegMinToDegrees of the field read as ParseRealInLine reads it (NaN when
-// that stores nothing). For a plain decimal the whole degrees come from the
-// whole number W before its point, D = W / 100 cut, so they need not wait
-// for the division that makes the value x. That is trunc(x * 0.01) exactly:
-// the text's value v has at most 7 decimals, so 100D <= W <= v <= 100(D + 1)
-// - 10^-7 with 100(D + 1) <= 10^7. Rounding is monotonic and 100D is a double,
-// so x >= 100D, and 0.01 as a double exceeds 1/100, so x * 0.01 >= D before
-// and after rounding. Above, x lies at most an ulp of 10^7 (2^-29) past v,
-// so x * 0.01 stays below D + 1 by a relative 9 x 10^-15 or more (the double
-// 0.01 exceeds 1/100 by a relative 2.1 x 10^-17 only), more than half an
-// ulp (2^-53): it rounds to below D + 1.
-double FieldDegrees(char (&line)[LineBufferSize], const TFieldText& text) {
-    double value = std::numeric_limits<double>::quiet_NaN();
-    std::uint32_t whole = 0;
-    if (ParsePlainDecimalInLine(line, text, value, whole)) {
-        return MinutesToDegrees(value, static_cast<std::int32_t>(whole / 100));
-    }
-    ParseRealInLine(line, text, value);
-    return DegMinToDegrees(value);
-}
-
 // Judges one record line and writes its point when it is usable. Unusable
-// records are skipped without a word. Only the fields read are stripped of
-// their blanks, each giving the text that StripBlanks then SplitFields would.
+// records are skipped without a word. Fields are counted and read as after
+// StripBlanks then SplitFields.
 void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& settings, TRunState& state,
                    TOutputStream& output) {
     TRecordLayout layout;
@@ -93,20 +68,8 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return;
     }
-    // Most lines hold no blank at all: their fields are read as they lie.
-    std::uint64_t blanks = 0;
-    for (const std::uint64_t word : layout.Blanks) {
-        blanks |= word;
-    }
-    const bool anyBlank = blanks != 0;
-    auto fieldText = [&](std::size_t field) -> TFieldText {
-        if (anyBlank) {
-            return StrippedField(line, layout, field);
-        }
-        return {line + layout.FieldBegin(field), line + layout.End[field]};
-    };
-    const char latitudeLetter = fieldText(LatitudeHemisphereField).First();
-    const char longitudeLetter = fieldText(LongitudeHemisphereField).First();
+    const char latitudeLetter = RecordField(line, layout, LatitudeHemisphereField).First();
+    const char longitudeLetter = RecordField(line, layout, LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return;
     }
@@ -114,21 +77,18 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
         return;
     }
 
-    // Altitudes carry over from earlier records when a field is empty.
-    if (const TFieldText text = fieldText(BarometerField); !text.Empty()) {
-        state.Barometer = ParseWholeInLine(line, text);
-    }
-    if (const TFieldText text = fieldText(GpsField); !text.Empty()) {
-        state.Gps = ParseWholeInLine(line, text);
+    // The altitude carries over from earlier records when its field is empty.
+    if (const TFieldText text = RecordField(line, layout, AltitudeField(settings.AltitudeSource)); !text.Empty()) {
+        state.Altitude = ParseWholeInLine(line, text);
     }
 
     // Positions do not: a record without a number here has no position.
     // NaN fails the threshold test below.
-    const TFieldText latitudeText = fieldText(LatitudeField);
-    const TFieldText longitudeText = fieldText(LongitudeField);
+    const TFieldText latitudeText = RecordField(line, layout, LatitudeField);
+    const TFieldText longitudeText = RecordField(line, layout, LongitudeField);
     constexpr double NoPosition = std::numeric_limits<double>::quiet_NaN();
-    double latitude = latitudeText.Empty() ? NoPosition : FieldDegrees(line, latitudeText);
-    double longitude = longitudeText.Empty() ? NoPosition : FieldDegrees(line, longitudeText);
+    double latitude = latitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, latitudeText);
+    double longitude = longitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, longitudeText);
     if (!(latitude > MinimumDegrees) || !(longitude > MinimumDegrees)) {
         return;
     }
@@ -139,11 +99,10 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
         longitude = -longitude;
     }
 
-    const std::optional<std::int32_t>& chosen = settings.AltitudeSource == asGps ? state.Gps : state.Barometer;
-    if (!chosen) {
+    if (!state.Altitude) {
         return;  // no altitude has been given yet: do not invent one
     }
-    std::int32_t altitude = *chosen;
+    std::int32_t altitude = *state.Altitude;
     if (settings.ForceFeet || state.HeaderUnitLetter == 'F') {
         altitude = FeetToMetres(altitude);
     }
@@ -155,17 +114,21 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
 
 }  // namespace
 
-double DegMinToDegrees(double x) {
-    // Whole hundreds, cut toward zero; they must fit a signed 32-bit number.
-    const double hundreds = std::trunc(x * 0.01);
-    if (!(hundreds >= -2147483648.0 && hundreds <= 2147483647.0)) {
-        return std::numeric_limits<double>::quiet_NaN();  // also for NaN and infinities
-    }
-    return MinutesToDegrees(x, static_cast<std::int32_t>(hundreds));
-}
-
+// For x feet, x / 3.2808 + 0.5 cut toward zero equals the exact rational
+// rounding (2500 x + 4101) / 8202 in integer division (which cuts toward zero
+// too), as x / 3.2808 = 1250 x / 4101:
+//  - the exact q = (2500 x + 4101) / 8202 is never a whole number (that needs
+//    4101 to divide x, x = 4101 k, and then 2500 k = 2n - 1, even = odd), so
+//    it lies at least 1/8202 (1.2 x 10^-4) from every whole number;
+//  - the double 1.0 / 3.2808 is off from 1/3.2808 by a relative 2^-52 at
+//    most (3.2808 and the quotient each rounded once), and the product with
+//    |x| < 2^31 adds 2^-53, so feet * (1.0 / 3.2808) is off from 1250 x / 4101
+//    (below 6.6 x 10^8) by 2.2 x 10^-7 at most; adding 0.5 rounds by half an
+//    ulp of a number below 2^30, 2^-24 (6 x 10^-8), at most;
+//  - 2.8 x 10^-7 is far less than 1.2 x 10^-4: the computed sum lies strictly
+//    between the same two whole numbers as q and is cut to the same one.
+// |x / 3.2808| < 2^30, so the cut result always fits.
 std::int32_t FeetToMetres(std::int32_t feet) {
-    // |feet / 3.2808| < 2^30, so the cut result always fits.
     return static_cast<std::int32_t>(feet * (1.0 / 3.2808) + 0.5);
 }
 
@@ -188,7 +151,7 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
         state.HeaderUnitLetter = 'm';
         if (ReadLogLine(input, line)) {
             SplitFields(line, fields);
-            state.HeaderUnitLetter = HeaderUnitLetter(fields, settings.AltitudeSource);
+            state.HeaderUnitLetter = HeaderUnitLetter(fields, AltitudeField(settings.AltitudeSource));
         }
         while (ReadLogLine(input, line)) {
             ConvertRecord(line, settings, state, output);

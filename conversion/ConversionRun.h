@@ -5,12 +5,9 @@
 #pragma once
 
 #include "ConversionTypes.h"
+#include "DegreesMinutes.h"
 
 TConversionOutcome RunConversion(const TConversionSettings& settings);
-
-// Degrees-and-minutes (degrees x 100 + minutes) to decimal degrees. NaN when x
-// is not finite or its whole hundreds do not fit a signed 32-bit number.
-double DegMinToDegrees(double x);
 
 // A whole altitude in feet to metres: x / 3.2808 + 0.5, cut toward zero.
 std::int32_t FeetToMetres(std::int32_t feet);

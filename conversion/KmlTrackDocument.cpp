@@ -3,7 +3,6 @@
 #include "ByteStreams.h"
 #include "SixDecimalFormat.h"
 
-#include <charconv>
 #include <string>
 
 namespace {
@@ -93,13 +92,11 @@ void WriteKmlHeader(TOutputStream& stream, std::string_view description, TAltitu
 }
 
 std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude) {
-    static_assert(MaxKmlPointLength >= 2 * MaxSixDecimalLength + 2 + 11 + 1);
-    char* const limit = dest + MaxKmlPointLength;
     char* p = FormatSixDecimals(dest, longitude);
     *p++ = ',';
     p = FormatSixDecimals(p, latitude);
     *p++ = ',';
-    p = std::to_chars(p, limit, altitude).ptr;
+    p = FormatWholeNumber(p, altitude);
     *p++ = '\n';
     return static_cast<std::size_t>(p - dest);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ConversionTypes.h"
+#include "SixDecimalFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@ void WriteKmlFooter(TOutputStream& stream);
 
 // Formats one coordinate line "lon,lat,alt\n": six decimals, ties to even on
 // exact halves, no spaces. Returns the length written; dest needs
-// MaxKmlPointLength bytes.
-inline constexpr std::size_t MaxKmlPointLength = 2 * 330 + 16;
+// MaxKmlPointLength bytes: two coordinates and the altitude ("-2147483648"),
+// each with the comma or line feed after it.
+inline constexpr std::size_t MaxKmlPointLength = 2 * (MaxSixDecimalLength + 1) + MaxWholeNumberLength + 1;
 std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude);

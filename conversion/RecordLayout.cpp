@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <iterator>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
 #include <emmintrin.h>
-#define ALTROVA_RECORD_LAYOUT_SSE2 1
 #endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+#include <immintrin.h>
+#endif
+#include <cstring>
 
 namespace {
 
@@ -84,9 +88,11 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
 // one more field unless it is all blanks (SplitFields opens no field at the
 // very end of the text, and an all-blank line strips to nothing).
 template <TChunkMasks (*ChunkMasks)(const char*)>
-void ScanWith(const char* line, TRecordLayout& layout) {
+void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+    assert(HoldsLineText(line));
     std::uint64_t commaMap[LineBufferSize / 64] = {};
     std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
+    std::uint32_t anyBlanks = 0;
     std::size_t textEnd = LineBufferSize;
     for (std::size_t at = 0; at + ChunkSize <= LineBufferSize; at += ChunkSize) {
         TChunkMasks masks = ChunkMasks(line + at);
@@ -98,10 +104,12 @@ void ScanWith(const char* line, TRecordLayout& layout) {
         }
         commaMap[at / 64] |= std::uint64_t{masks.Commas} << (at % 64);
         layout.Blanks[at / 64] |= std::uint64_t{masks.Blanks} << (at % 64);
+        anyBlanks |= masks.Blanks;
         if (masks.Nuls != 0) {
             break;
         }
     }
+    layout.HasBlanks = anyBlanks != 0;
     if (textEnd == LineBufferSize) {
         layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
         return;
@@ -120,17 +128,96 @@ void ScanWith(const char* line, TRecordLayout& layout) {
     layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
 }
 
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// Bit i set: byte i of the 64 bytes in the two halves matched.
+ALTROVA_AVX2_TARGET inline std::uint64_t MatchBits(__m256i lowMatches, __m256i highMatches) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(lowMatches)) |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highMatches))} << 32;
+}
+
+ALTROVA_AVX2_TARGET inline __m256i BlankBytes(__m256i bytes) {
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
+                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
+}
+#endif
+
 }  // namespace
+
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// The same layout as ScanWith, 64 bytes a step with no shifting of chunk
+// masks into place.
+ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+    assert(HoldsLineText(line));
+    constexpr std::size_t Words = LineBufferSize / 64;
+    std::uint64_t commaMap[Words];
+    std::uint64_t anyBlanks = 0;
+    std::size_t textEnd = LineBufferSize;
+    std::size_t word = 0;
+    std::memset(layout.Blanks, 0, sizeof layout.Blanks);
+    for (; word < Words; ++word) {
+        const char* const at = line + 64 * word;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+        const __m256i comma = _mm256_set1_epi8(',');
+        const __m256i zero = _mm256_setzero_si256();
+        std::uint64_t commas = MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
+        std::uint64_t blanks = MatchBits(BlankBytes(low), BlankBytes(high));
+        const std::uint64_t nuls = MatchBits(_mm256_cmpeq_epi8(low, zero), _mm256_cmpeq_epi8(high, zero));
+        if (nuls != 0) {
+            const std::uint64_t beforeEnd = _blsmsk_u64(nuls) >> 1;
+            commas &= beforeEnd;
+            blanks &= beforeEnd;
+            textEnd = 64 * word + _tzcnt_u64(nuls);
+        }
+        commaMap[word] = commas;
+        layout.Blanks[word] = blanks;
+        anyBlanks |= blanks;
+        if (nuls != 0) {
+            break;
+        }
+    }
+    layout.HasBlanks = anyBlanks != 0;
+    if (textEnd == LineBufferSize) {
+        layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
+        return;
+    }
+
+    std::size_t fields = 0;
+    for (std::size_t at = 0; at <= word; ++at) {
+        for (std::uint64_t commas = commaMap[at]; commas != 0; commas = _blsr_u64(commas)) {
+            layout.End[fields++] = static_cast<std::uint16_t>(64 * at + _tzcnt_u64(commas));
+            if (fields == LayoutFields) {
+                layout.FieldsFound = fields;
+                return;
+            }
+        }
+    }
+    layout.End[fields] = static_cast<std::uint16_t>(textEnd);
+    layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
+}
+#endif
 
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     ScanWith<PortableChunkMasks>(line, layout);
 }
 
-void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     ScanWith<Sse2ChunkMasks>(line, layout);
+}
+#endif
+
+void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (UseAvx2Strategies()) {
+        ScanRecordLayoutAvx2(line, layout);
+        return;
+    }
+#endif
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+    ScanRecordLayoutSse2(line, layout);
 #else
-    ScanWith<PortableChunkMasks>(line, layout);
+    ScanRecordLayoutPortable(line, layout);
 #endif
 }
 

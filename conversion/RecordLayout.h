@@ -3,15 +3,19 @@
 // fields, so it locates them and strips blanks from just those, with the same
 // field texts as StripBlanks then SplitFields would give.
 //
-// The scan looks at 16 bytes at a time: with SSE2 where the processor has it
-// (every x86-64), otherwise with two 8-byte words. Both give the same layout.
+// Three scanners give the same layout: 16 bytes at a time with SSE2 (every
+// x86-64) or with two 8-byte words on any processor, and 64 bytes at a time
+// with AVX2 where VectorStrategies says so.
 #pragma once
 
 #include "LogLineFields.h"
+#include "VectorStrategies.h"
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Fields whose places the layout keeps: numbers 0 to 16.
 inline constexpr std::size_t LayoutFields = 17;
@@ -27,15 +31,31 @@ struct TRecordLayout {
     // Bit i of word i / 64: byte i is a space or tab within the line's text.
     // The last word stays zero, so a window of 64 bits may start anywhere.
     std::uint64_t Blanks[LineBufferSize / 64 + 1];
+    // Any bit of Blanks is set.
+    bool HasBlanks;
 
     std::size_t FieldBegin(std::size_t field) const { return field == 0 ? 0 : End[field - 1] + 1; }
 };
 
+// The scanners' precondition: the line's text ends at a NUL within the
+// buffer (ReadLogLine always leaves one).
+inline bool HoldsLineText(const char (&line)[LineBufferSize]) {
+    return std::memchr(line, '\0', LineBufferSize) != nullptr;
+}
+
 // Lays out a line held in a buffer of LineBufferSize bytes whose text ends at
-// its first NUL (ReadLogLine always leaves one within the buffer).
+// its first NUL, with the processor's best scanner.
 void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout);
 // The same with the portable 8-byte words, whatever the processor.
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout);
+#if defined(__SSE2__) || defined(_M_X64)
+#define ALTROVA_RECORD_LAYOUT_SSE2 1
+void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout);
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// Only where ProcessorRunsAvx2().
+void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout);
+#endif
 
 // A field's text without blanks: the bytes from Begin up to End, in the line
 // buffer. No NUL is written after it: a NUL stored there and read back at
@@ -62,6 +82,7 @@ TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end);
 // blanks are cut off, and blanks between other characters are closed up in
 // place. The other fields stay intact.
 inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
+    assert(field < layout.FieldsFound);
     const std::size_t begin = layout.FieldBegin(field);
     const std::size_t end = layout.End[field];
     const std::size_t length = end - begin;
@@ -83,4 +104,15 @@ inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayou
         return StripFieldInPlace(line, begin + leading, end - trailing);
     }
     return {line + begin + leading, line + end - trailing};
+}
+
+// Field `field` (below FieldsFound) as StripBlanks then SplitFields would
+// give it. Most record lines hold no blank at all: their fields are taken as
+// they lie.
+inline TFieldText RecordField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
+    assert(field < layout.FieldsFound);
+    if (!layout.HasBlanks) {
+        return {line + layout.FieldBegin(field), line + layout.End[field]};
+    }
+    return StrippedField(line, layout, field);
 }

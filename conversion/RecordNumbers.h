@@ -2,7 +2,8 @@
 // a text that lies in a line buffer, reading the usual shapes (an optional
 // sign and up to seven digits; up to seven digits, a point and up to seven
 // decimals) eight bytes at a time. Any other text goes to the general reader,
-// so the results are always the same as theirs.
+// so the results are always the same as theirs. ParseDegreesInLine adds the
+// degrees-and-minutes step for positions.
 #pragma once
 
 #include "ByteWords.h"
@@ -10,6 +11,7 @@
 #include "RecordLayout.h"
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,11 +47,17 @@ inline std::uint32_t DigitsValue(ByteWords::TWord word, unsigned count) {
 // that two loads of eight bytes stay inside the buffer.
 inline constexpr std::size_t WideReadReach = 17;
 
+// The readers' precondition: a non-empty field text inside the line buffer.
+inline bool IsFieldOfLine(const char (&line)[LineBufferSize], const TFieldText& field) {
+    return !field.Empty() && field.Begin >= line && field.End < line + LineBufferSize;
+}
+
 }  // namespace RecordNumbers
 
-// Both readers take a non-empty field text; they may write NUL at its end.
+// The readers take a non-empty field text; they may write NUL at its end.
 inline std::int32_t ParseWholeInLine(const char (&line)[LineBufferSize], const TFieldText& field) {
     using namespace RecordNumbers;
+    assert(IsFieldOfLine(line, field));
     const char* const text = field.Begin;
     if (text + WideReadReach <= line + LineBufferSize) {
         const bool negative = *text == '-';
@@ -75,6 +83,7 @@ inline bool ParsePlainDecimalInLine(const char (&line)[LineBufferSize], const TF
     using namespace RecordNumbers;
     static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     static constexpr std::uint64_t WholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    assert(IsFieldOfLine(line, field));
     const char* const text = field.Begin;
     if (text + WideReadReach <= line + LineBufferSize) {
         const ByteWords::TWord wholeWord = ByteWords::Load(text);
@@ -107,3 +116,7 @@ inline bool ParseRealInLine(const char (&line)[LineBufferSize], const TFieldText
     }
     return ParseRealNumber(field.Terminated(), value);
 }
+
+// DegMinToDegrees of the field as ParseRealInLine reads it; NaN when that
+// reads no number.
+double ParseDegreesInLine(char (&line)[LineBufferSize], const TFieldText& field);

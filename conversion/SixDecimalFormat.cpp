@@ -1,5 +1,7 @@
 #include "SixDecimalFormat.h"
 
+#include "ByteWords.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -62,8 +64,10 @@ std::uint64_t RoundToMillionths(double magnitude) {
 }
 
 // Writes a whole number in decimal. Coordinates have one to three integer
-// digits; those are written in place with fixed-size copies, the general
-// loop (which gathers the digits backwards, then moves them) serving the rest.
+// digits; those are written in place with fixed-size copies. Longer numbers
+// (altitudes) have their digits counted, then written from the last, two at
+// a time, straight into place. Values reach 2^32 at most (a coordinate just
+// below 2^32 may round up to it), which has ten digits.
 char* WriteWholeNumber(char* dest, std::uint64_t value) {
     if (value < 10) {
         *dest = static_cast<char>('0' + value);
@@ -78,25 +82,50 @@ char* WriteWholeNumber(char* dest, std::uint64_t value) {
         std::memcpy(dest + 1, DigitPairs + 2 * (value % 100), 2);
         return dest + 3;
     }
-    char digits[20];
-    char* p = digits + sizeof digits;
+    const std::size_t digits = 4 + std::size_t{value >= 10000} + std::size_t{value >= 100000} +
+                               std::size_t{value >= 1000000} + std::size_t{value >= 10000000} +
+                               std::size_t{value >= 100000000} + std::size_t{value >= 1000000000};
+    char* const end = dest + digits;
+    char* p = end;
     while (value >= 100) {
         p -= 2;
         std::memcpy(p, DigitPairs + 2 * (value % 100), 2);
         value /= 100;
     }
     if (value >= 10) {
-        p -= 2;
-        std::memcpy(p, DigitPairs + 2 * value, 2);
+        std::memcpy(p - 2, DigitPairs + 2 * value, 2);
     } else {
-        *--p = static_cast<char>('0' + value);
+        p[-1] = static_cast<char>('0' + value);
     }
-    const auto length = static_cast<std::size_t>(digits + sizeof digits - p);
-    std::memcpy(dest, p, length);
-    return dest + length;
+    return end;
+}
+
+// The six decimal digits of a number below 10^6, as the first six bytes of
+// a word (the first digit in byte 0), found without a division. As eight
+// digits with two leading zeros: split into two 4-digit numbers, one per
+// 32-bit half, then each into 2-digit numbers (x / 100 = x * 10486 >> 20 for
+// x < 43699), then into digits (x / 10 = x * 103 >> 10 for x < 1000). No
+// product reaches the next field, and the masks keep each field's quotient
+// only, so the fields never mix.
+ByteWords::TWord SixDigitBytes(std::uint32_t decimals) {
+    std::uint64_t fields = (decimals / 10000) | (std::uint64_t{decimals % 10000} << 32);
+    const std::uint64_t hundreds = ((fields * 10486) >> 20) & 0x0000007F0000007FULL;
+    fields = hundreds | ((fields - 100 * hundreds) << 16);
+    const std::uint64_t tens = ((fields * 103) >> 10) & 0x000F000F000F000FULL;
+    fields = tens | ((fields - 10 * tens) << 8);
+    return (fields + 0x3030303030303030ULL) >> 16;  // drops the two leading zeros
 }
 
 }  // namespace
+
+char* FormatWholeNumber(char* dest, std::int32_t value) {
+    if (value < 0) {
+        *dest++ = '-';
+    }
+    // The magnitude in unsigned arithmetic, where -2^31 has one.
+    const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    return WriteWholeNumber(dest, magnitude);
+}
 
 char* FormatSixDecimals(char* dest, double value) {
     const bool negative = std::signbit(value);
@@ -109,11 +138,9 @@ char* FormatSixDecimals(char* dest, double value) {
         }
         p = WriteWholeNumber(p, millionths / Million);
         *p++ = '.';
-        auto decimals = static_cast<std::uint32_t>(millionths % Million);
-        std::memcpy(p, DigitPairs + 2 * (decimals / 10000), 2);
-        decimals %= 10000;
-        std::memcpy(p + 2, DigitPairs + 2 * (decimals / 100), 2);
-        std::memcpy(p + 4, DigitPairs + 2 * (decimals % 100), 2);
+        // Eight bytes stored, six of them digits: the two after the text
+        // are within the room the caller gives.
+        ByteWords::Store(p, SixDigitBytes(static_cast<std::uint32_t>(millionths % Million)));
         return p + 6;
     }
     return std::to_chars(dest, dest + MaxSixDecimalLength, value, std::chars_format::fixed, 6).ptr;

@@ -6,10 +6,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Longest text: a sign, 309 integer digits, the point and six decimals.
 inline constexpr std::size_t MaxSixDecimalLength = 1 + 309 + 1 + 6;
 
 // Writes the text at dest (which needs MaxSixDecimalLength bytes, no NUL is
-// added) and returns the end of the text.
+// added) and returns the end of the text. The bytes after the text, within
+// MaxSixDecimalLength, may be overwritten.
 char* FormatSixDecimals(char* dest, double value);
+
+// A whole number in decimal, '-' before a negative one: the same text as
+// std::to_chars. dest needs MaxWholeNumberLength bytes; returns the end.
+inline constexpr std::size_t MaxWholeNumberLength = 11;  // "-2147483648"
+char* FormatWholeNumber(char* dest, std::int32_t value);

@@ -2,6 +2,7 @@
 // here from std::string, strtod and printf, on generated realistic logs.
 #include "ConversionRun.h"
 #include "KmlTestDocument.h"
+#include "LoggerLogGenerator.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 #include "TrackLogGenerator.h"
@@ -224,6 +225,55 @@ TEST(ConversionIdentity, GeneratedLogsAreVaried) {
     EXPECT_GE(fieldsAtBoundaries[1], 10U);
     EXPECT_GE(tabsInNumbers, 10U);
     EXPECT_GE(blankTails, 10U);
+}
+
+// Logs as flight loggers write them, in each shape the benchmark measures:
+// CR LF or LF ends, a long text field, blanks around every field. Their lines
+// are all alike, so fewer of them do.
+constexpr int LoggerLines = 1500;
+
+TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
+    struct TShape {
+        const char* Name;
+        TLoggerLogShape Shape;
+    };
+    const TShape shapes[] = {
+        {"CR LF", TLoggerLogShape{}},
+        {"LF", TLoggerLogShape{false, 3, false}},
+        {"long text field", TLoggerLogShape{true, 120, false}},
+        {"blanks", TLoggerLogShape{true, 3, true}},
+    };
+    TTempFolder folder;
+    for (const TShape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        TLoggerLogGenerator generator(77, shape.Shape);
+        std::string log = generator.Header();
+        for (int i = 0; i < LoggerLines; ++i) {
+            generator.AppendLine(log);
+        }
+        TConversionSettings settings;
+        settings.InputFiles = {folder / "logger.csv"};
+        WriteBytes(settings.InputFiles[0], log);
+        settings.OutputFile = folder / "track.kml";
+        settings.Description = "Logger";
+        struct TMode {
+            TAltitudeSource Source;
+            bool ForceFeet;
+        };
+        for (const TMode mode : {TMode{asBarometer, false}, TMode{asGps, false}, TMode{asClampToGround, false},
+                                 TMode{asBarometer, true}}) {
+            SCOPED_TRACE(testing::Message() << "source " << mode.Source << (mode.ForceFeet ? ", forced feet" : ""));
+            settings.AltitudeSource = mode.Source;
+            settings.ForceFeet = mode.ForceFeet;
+            settings.ZOffset = 3;
+            ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+            const std::string coordinates = ReferenceCoordinates({log}, settings);
+            EXPECT_GT(coordinates.size(), LoggerLines * 25U);
+            const std::string expected = ExpectedKmlDocument(
+                "Logger", mode.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
+            EXPECT_TRUE(ReadBytes(settings.OutputFile) == expected);
+        }
+    }
 }
 
 }  // namespace

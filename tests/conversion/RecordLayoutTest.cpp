@@ -20,11 +20,19 @@ struct TScanner {
     TScan Scan;
 };
 
-// The processor's scanner (SSE2 on x86-64) and the portable one.
-const TScanner Scanners[] = {
-    {"default", ScanRecordLayout},
-    {"portable", ScanRecordLayoutPortable},
-};
+// The processor's scanner and each strategy this processor can run.
+std::vector<TScanner> Scanners() {
+    std::vector<TScanner> scanners = {{"default", ScanRecordLayout}, {"portable", ScanRecordLayoutPortable}};
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+    scanners.push_back({"sse2", ScanRecordLayoutSse2});
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (ProcessorRunsAvx2()) {
+        scanners.push_back({"avx2", ScanRecordLayoutAvx2});
+    }
+#endif
+    return scanners;
+}
 
 // Lines of the characters that matter, with comma densities from none to
 // mostly commas, long runs of blanks and fields of 64 bytes and more.
@@ -70,7 +78,7 @@ void Load(const std::string& text, char (&line)[LineBufferSize], std::mt19937& r
 
 TEST(ScanRecordLayout, GivesTheFieldsOfStripBlanksThenSplitFields) {
     std::mt19937 random(1618);
-    for (const TScanner& scanner : Scanners) {
+    for (const TScanner& scanner : Scanners()) {
         SCOPED_TRACE(scanner.Name);
         for (const std::string& text : TestLines()) {
             char reference[LineBufferSize];
@@ -97,18 +105,23 @@ TEST(ScanRecordLayout, GivesTheFieldsOfStripBlanksThenSplitFields) {
     }
 }
 
-TEST(ScanRecordLayout, BothScannersGiveTheSameLayout) {
+TEST(ScanRecordLayout, AllScannersGiveTheSameLayout) {
     std::mt19937 random(3141);
     for (const std::string& text : TestLines()) {
         char line[LineBufferSize];
         Load(text, line, random);
         TRecordLayout plain;
-        TRecordLayout wide;
         ScanRecordLayoutPortable(line, plain);
-        ScanRecordLayout(line, wide);
-        ASSERT_EQ(wide.FieldsFound, plain.FieldsFound) << text;
-        ASSERT_TRUE(std::equal(wide.End, wide.End + wide.FieldsFound, plain.End)) << text;
-        ASSERT_TRUE(std::equal(std::begin(wide.Blanks), std::end(wide.Blanks), std::begin(plain.Blanks))) << text;
+        for (const TScanner& scanner : Scanners()) {
+            SCOPED_TRACE(scanner.Name);
+            TRecordLayout wide;
+            scanner.Scan(line, wide);
+            ASSERT_EQ(wide.FieldsFound, plain.FieldsFound) << text;
+            ASSERT_TRUE(std::equal(wide.End, wide.End + wide.FieldsFound, plain.End)) << text;
+            ASSERT_TRUE(std::equal(std::begin(wide.Blanks), std::end(wide.Blanks), std::begin(plain.Blanks))) << text;
+            ASSERT_EQ(wide.HasBlanks, plain.HasBlanks) << text;
+            ASSERT_EQ(wide.HasBlanks, std::string(line).find_first_of(" \t") != std::string::npos) << text;
+        }
     }
 }
 

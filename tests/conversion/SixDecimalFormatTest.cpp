@@ -182,3 +182,36 @@ TEST(FormatSixDecimals, RandomCoordinatesAndBitPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every length and both signs, the ends of the range, every power of ten and
+// its neighbours, and a fixed-seed spread: the text of std::to_chars, with
+// nothing written beyond MaxWholeNumberLength.
+TEST(FormatWholeNumber, WritesWhatToCharsWrites) {
+    std::vector<std::int32_t> values = {0, -1, 1, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max()};
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const std::int64_t near : {power - 1, power, power + 1}) {
+            values.push_back(static_cast<std::int32_t>(near));
+            values.push_back(static_cast<std::int32_t>(-near));
+        }
+    }
+    TRandom random(20261215);
+    for (int i = 0; i < 200000; ++i) {
+        const auto bits = static_cast<std::uint32_t>(random.Next());
+        values.push_back(static_cast<std::int32_t>(bits >> (bits % 32)));
+        values.push_back(static_cast<std::int32_t>(bits));
+    }
+    for (const std::int32_t value : values) {
+        char text[MaxWholeNumberLength + 1];
+        text[MaxWholeNumberLength] = '#';
+        const std::string written(text, FormatWholeNumber(text, value));
+        char expected[MaxWholeNumberLength];
+        const std::string reference(expected, std::to_chars(expected, expected + sizeof expected, value).ptr);
+        ASSERT_EQ(written, reference) << value;
+        ASSERT_EQ(text[MaxWholeNumberLength], '#') << value;
+    }
+}
+
+}  // namespace

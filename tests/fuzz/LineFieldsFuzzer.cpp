@@ -2,8 +2,10 @@
 // a log file read through ReadLogLine (in short pieces, and with a read error
 // at some byte, when the first byte asks for them), and every line read is
 // stripped, split and read as numbers, each step checked against what the
-// rules say it must give.
+// rules say it must give. Every strategy for removing carriage returns runs on
+// the bytes as well.
 #include "ByteStreams.h"
+#include "CarriageReturns.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
 #include "LogLineFields.h"
@@ -160,6 +162,28 @@ void CheckSplit(char* line, const char* buffer) {
     CheckReaders(fields);
 }
 
+// Every strategy that removes carriage returns gives the bytes without them.
+void CheckCarriageReturnStrategies(const std::string& bytes) {
+    std::string expected = bytes;
+    expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+    std::vector<char* (*)(char*, char*)> strategies = {RemoveCarriageReturns, RemoveCarriageReturnsPortable};
+#if defined(__SSE2__) || defined(_M_X64)
+    strategies.push_back(RemoveCarriageReturnsSse2);
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (ProcessorRunsAvx2()) {
+        strategies.push_back(RemoveCarriageReturnsAvx2);
+    }
+#endif
+    for (const auto remove : strategies) {
+        std::string block = bytes;
+        char* const begin = block.data();
+        char* const end = begin + block.size();
+        char* const newEnd = remove(std::find(begin, end, '\r'), end);
+        FuzzCheck(std::string(begin, newEnd) == expected, "each strategy removes exactly the carriage returns");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -174,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         errorPoint = errorPoint << 8 | input.Byte();
     }
     const std::string bytes = input.Rest();
+    CheckCarriageReturnStrategies(bytes);
     const std::filesystem::path path = FuzzFolder() / "log.csv";
     WriteBytes(path, bytes);
 

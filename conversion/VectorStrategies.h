@@ -1,0 +1,25 @@
+// Which strategy the fast paths with several take, decided once a process.
+// On x86-64 with GCC or Clang an AVX2 strategy is built beside the SSE2 and
+// portable ones, and runs where the processor has AVX2 (with BMI1) unless
+// the environment variable ALTROVA_PLAIN_VECTORS is set (to any value): that
+// keeps every path to its plain SSE2 or portable strategy, so that a run and
+// its tests cover those on any machine.
+//
+// The AVX2 strategies are small enough that their 32-byte vectors stay in
+// registers: GCC for 64-bit Windows does not align the stack for spilling
+// them, so keep it that way (the Windows build's object code has no 32-byte
+// stack access in them today).
+#pragma once
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ALTROVA_AVX2_STRATEGIES 1
+// The instruction sets an AVX2 strategy is compiled for.
+#define ALTROVA_AVX2_TARGET __attribute__((target("avx2,bmi")))
+#endif
+
+// The processor can run the AVX2 strategies (false where none is built).
+bool ProcessorRunsAvx2();
+
+// The AVX2 strategies are to run: the processor can and the environment
+// does not ask for the plain ones. Read once, on the first call.
+bool UseAvx2Strategies();
