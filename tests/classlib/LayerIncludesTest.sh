@@ -30,7 +30,8 @@ mapfile -t interface < <(sources classlib)
 mapfile -t window < <(all_sources ui)
 mapfile -t core < <(all_sources conversion)
 mapfile -t not_qt < <(all_sources classlib/win32)
-mapfile -t core_portable < <(printf '%s\n' "${core[@]}" | grep -v '^conversion/PlatformFilesWindows\.cpp$')
+# The core's Windows file layer: the file calls and the path they are handed.
+mapfile -t core_portable < <(printf '%s\n' "${core[@]}" | grep -Ev '^conversion/(PlatformFilesWindows|WindowsApiPath)\.(cpp|h)$')
 mapfile -t not_win32 < <(all_sources classlib/qt)
 
 [ "${#interface[@]}" -gt 0 ] && [ "${#window[@]}" -gt 0 ] && [ "${#core[@]}" -gt 0 ] || { echo "FAIL: sources not found" >&2; exit 1; }
