@@ -1,0 +1,5 @@
+# Read by CPack for each generator in turn.
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  # The zip holds the programs alone, with no folder around them.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+endif()
