@@ -28,10 +28,16 @@ bool Print(std::FILE* stream, const std::string& text) {
         return true;
     }
     const int descriptor = _fileno(stream);
-    if (_isatty(descriptor)) {
+    std::wstring wide;
+    try {
+        wide = Wide(text);
+    } catch (const std::exception&) {
+        // Not UTF-8 after all: the bytes as they are.
+    }
+    if (_isatty(descriptor) && !wide.empty()) {
         std::fflush(stream);
         const int previous = _setmode(descriptor, _O_U16TEXT);
-        const bool written = std::fputws(Wide(text).c_str(), stream) >= 0 && std::fflush(stream) == 0;
+        const bool written = std::fputws(wide.c_str(), stream) >= 0 && std::fflush(stream) == 0;
         _setmode(descriptor, previous);
         return written;
     }

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh lintian dpkg-dev xvfb xauth xdotool unzip nsis wine64
+scripts/install-packages.sh lintian dpkg-dev file xvfb xauth xdotool unzip nsis wine64
 
 sample=$PWD/samples/flight.csv
 expected=$PWD/tests/e2e/expected-flight.kml
