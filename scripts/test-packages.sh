@@ -41,27 +41,33 @@ wait_for() {
   fail "gave up waiting for $what"
 }
 
-# A private X server, started once, for the window programs.
+# A private X server, started once, for the window programs; its display
+# name in $display.
+display=""
 start_xvfb() {
   [ -n "$xvfb_pid" ] && return
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   wait_for "Xvfb to start" test -s "$work/display"
+  display=":$(head -1 "$work/display")"
 }
 
-# Starts a window program (the command and its arguments), waits until its
-# main window has the focus, closes it with Alt+C and checks that it ends
+# Starts a window program (the command and its arguments) on the private X
+# server, waits for its main window, gives that the focus (no window manager
+# runs there to do it), closes it with Alt+C and checks that the program ends
 # with exit code 0.
 start_and_close() {
   start_xvfb
-  local display
-  display=":$(head -1 "$work/display")"
   mkdir -p "$work/home"
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     WAYLAND_DISPLAY= "$@" >"$work/window.log" 2>&1 &
-  local pid=$!
-  focused() { [ "$(DISPLAY=$display xdotool getwindowname "$(DISPLAY=$display xdotool getwindowfocus)")" = "Altrova 1.0" ]; }
-  wait_for "the main window of $*" focused
+  local pid=$! window=""
+  main_window() { window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1) && [ -n "$window" ]; }
+  focused() { [ "$(DISPLAY=$display xdotool getwindowfocus)" = "$window" ]; }
+  wait_for "the main window of $*" main_window
+  main_window
+  DISPLAY=$display xdotool windowfocus "$window"
+  wait_for "the main window of $* to take the focus" focused
   DISPLAY=$display xdotool key alt+c
   local status=0
   wait "$pid" || status=$?
@@ -156,7 +162,10 @@ diff <(printf '%s\n' "${programs[@]}" | sort) <(unzip -Z1 "$archive" | sort) ||
   fail "the zip does not hold the programs alone"
 
 wine=/usr/lib/wine
-export WINEPREFIX="$win/package-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+# Wine's session is started on the private X server, so that window programs
+# started in it show their windows there.
+start_xvfb
+export WINEPREFIX="$win/package-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=$display
 stop_wine() { "$wine/wineserver" -k 2>/dev/null && "$wine/wineserver" -w 2>/dev/null || true; }
 trap 'stop_wine; cleanup' EXIT
 rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
