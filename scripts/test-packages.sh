@@ -104,8 +104,10 @@ fi
 # The folders the package writes into, before it is installed. Caches the
 # system rebuilds on any change (icons, menus) are not the package's.
 snapshot() {
-  find /usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/doc /usr/share/man/man1 \
-    ! -name '*.cache' 2>/dev/null | sort
+  local folder
+  for folder in /usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/doc /usr/share/man/man1; do
+    [ ! -d "$folder" ] || find "$folder" ! -name '*.cache'
+  done | sort
 }
 snapshot >"$work/before"
 # The package's paths that are not there yet: purging must take them all away.
