@@ -16,7 +16,6 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh lintian dpkg-dev file xvfb xauth xdotool unzip nsis wine64
 
 sample=$PWD/samples/flight.csv
-expected=$PWD/tests/e2e/expected-flight.kml
 work=$(mktemp -d)
 xvfb_pid="" deb_installed=""
 cleanup() {
@@ -75,17 +74,29 @@ start_and_close() {
   echo "$*: window shown, closed with exit code 0"
 }
 
-# The sample log converted by an installed command must give the document
-# the window gives for it; the window's description box holds one line break.
+# The sample log converted by an installed command must give, byte for byte,
+# the document the build's own altrova-convert gives (the tests hold that one
+# to the conversion run): same settings, a name beyond ASCII and the BMP.
+description='Flug über den Grat 😀 & <Gipfel> 𝄞'
+reference=$work/reference.kml
+build/cli/altrova-convert --altitude gps --offset 15m --description "$description" -o "$reference" "$sample" ||
+  fail "the build's altrova-convert cannot convert the sample"
+grep -q "<coordinates>" "$reference" || fail "the reference document has no path"
+# check_converts_sample LABEL PATH_FORM COMMAND...: PATH_FORM turns a path
+# here into the form the command takes.
 check_converts_sample() {
-  local label=$1 output=$2; shift 2
-  local status=0
-  "$@" >"$work/convert.out" 2>"$work/convert.err" || status=$?
+  local label=$1 form=$2; shift 2
+  local output=$work/converted.kml status=0
+  rm -f "$output"
+  "$@" --altitude gps --offset 15m --description "$description" -o "$("$form" "$output")" "$("$form" "$sample")" \
+    >"$work/convert.out" 2>"$work/convert.err" || status=$?
   [ "$status" -eq 0 ] || fail "$label ended with exit code $status: $(cat "$work/convert.err")"
   [ ! -s "$work/convert.out" ] && [ ! -s "$work/convert.err" ] || fail "$label printed something on success"
-  cmp "$expected" "$output" || fail "$label wrote another document than $expected"
+  cmp "$reference" "$output" || fail "$label wrote another document than the build's altrova-convert"
   echo "$label: converts the sample"
 }
+native_path() { echo "$1"; }
+windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
 
 echo "== Debian package"
 rm -f build/altrova_*.deb
@@ -127,8 +138,7 @@ for path in /usr/share/applications/altrova.desktop /usr/share/icons/hicolor/sca
 done
 
 start_and_close /usr/bin/Altrova
-check_converts_sample "the installed altrova-convert" "$work/debian.kml" \
-  /usr/bin/altrova-convert --description $'\r\n' -o "$work/debian.kml" "$sample"
+check_converts_sample "the installed altrova-convert" native_path /usr/bin/altrova-convert
 status=0
 /usr/bin/altrova-convert -o "$work/none.kml" "$work/missing.csv" 2>"$work/convert.err" || status=$?
 [ "$status" -eq 1 ] && [ "$(cat "$work/convert.err")" = "altrova-convert: Unable to open $work/missing.csv" ] ||
@@ -192,9 +202,7 @@ if [[ " ${programs[*]} " == *" Altrova.exe "* ]]; then
 fi
 "$wine/wine64" reg query "$uninstall_key" >/dev/null 2>&1 || fail "not listed among the installed programs"
 
-windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
-check_converts_sample "the installed altrova-convert.exe" "$work/windows.kml" "$wine/wine64" 'C:\Program Files\Altrova\altrova-convert.exe' \
-  --description $'\r\n' -o "$(windows_path "$work/windows.kml")" "$(windows_path "$sample")"
+check_converts_sample "the installed altrova-convert.exe" windows_path "$wine/wine64" 'C:\Program Files\Altrova\altrova-convert.exe'
 
 "$wine/wine64" 'C:\Program Files\Altrova\Uninstall.exe' /S || fail "the uninstaller ended with exit code $?"
 # The uninstaller hands over to its copy in the temporary folder and returns.
