@@ -10,24 +10,24 @@
 #include "Classes.h"
 #include "Forms.h"
 
-#include <QApplication>
-
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Message box options: one button set and at most one icon.
-enum TMessageBoxFlags : unsigned {
-    MB_OK = 0x00,
-    MB_ICONSTOP = 0x10,
-    MB_ICONQUESTION = 0x20,
-    MB_ICONWARNING = 0x30,
-    MB_ICONINFORMATION = 0x40,
-};
-inline constexpr int IDOK = 1;
+// Message box options: OK and at most one icon. The values are those of the
+// Windows API, so a back end that also sees the platform's own definitions
+// gets the same numbers.
+#ifndef MB_OK
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_ICONSTOP = 0x10;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
+#endif
 
-class TApplication : public QApplication {
+class TApplication : public TObject {
 public:
+    // Starts the window system. Without a display to show windows on, says
+    // so in one line on standard error and ends the process with exit code 1.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -45,33 +45,25 @@ public:
     // Shows the main form and runs the message loop until it closes.
     void Run();
 
-    TForm* MainForm() const { return Main; }
     const std::string& Title() const { return ApplicationTitle; }
 
-    // A modal box over the whole program with text, caption, OK and an icon.
-    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    // A modal box over the whole program with text, caption, OK and the
+    // icon the flags name; returns when OK is pressed.
+    void MessageBox(const std::string& text, const std::string& caption, unsigned flags);
     void ShowException(const std::exception& error);
 
     // Calls an event handler, catching whatever error escapes it.
     void Dispatch(const TNotifyEvent& handler, TObject* sender);
 
-    // The window that a modal box or dialog is shown over, and the call that
-    // makes it active again once the box has closed (nothing else gives the
-    // focus back when no window manager runs).
-    QWidget* ModalParent() const;
-    void ReactivateAfterModal(QWidget* parent) const;
-
-    bool notify(QObject* receiver, QEvent* event) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    struct TImpl;
+    TImpl& Impl() const { return *Handle; }
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
-    std::vector<std::unique_ptr<TForm>> Forms;
-    TForm* Main = nullptr;
     std::string ApplicationTitle;
+    std::unique_ptr<TImpl> Handle;
+    std::vector<std::unique_ptr<TForm>> Forms;  // the first one is the main form
 };
 
 extern TApplication* Application;
@@ -85,5 +77,6 @@ public:
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
-// The program entry the program defines; the library's main() calls it.
+// The program entry the program defines; the back end's process entry
+// makes the application object and calls it.
 int WinMain();

@@ -5,27 +5,29 @@
 // library's open-door picture, and closes its form when pressed.
 #pragma once
 
-#include "Classes.h"
 #include "Controls.h"
 
-#include <QPushButton>
+#include <memory>
+#include <string>
 
 class TForm;
 
-class TBitBtn : public QPushButton {
+class TBitBtn : public TControl {
 public:
     TBitBtn(TForm* owner, const TControlDesign& design);
+    ~TBitBtn() override;
 
-    TBitBtnKind Kind() const { return ButtonKind; }
+    TBitBtnKind Kind() const;
+    std::string Caption() const;
+    // Presses the button as a user would: OnClick through the application's
+    // Dispatch, then, for the close kind, the form closes.
+    void Click();
+
     TNotifyEvent OnClick;
 
+    struct TImpl;
+    TImpl& Impl() const { return *Handle; }
+
 private:
-    void Pressed();
-
-    TForm* Owner;
-    TBitBtnKind ButtonKind;
+    std::unique_ptr<TImpl> Handle;
 };
-
-// Splits an XPM picture into its looks and makes the bottom-left pixel's
-// colour transparent in each.
-QIcon GlyphIcon(const char* const* xpm, int numGlyphs);

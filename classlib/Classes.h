@@ -1,15 +1,42 @@
 // The base vocabulary of the class library: the object that sends an event,
-// the event that a control raises when it is used, and the error type that
-// handlers raise. Texts crossing the library's surface are UTF-8 std::string.
+// the component that a form owns, the event that a control raises when it is
+// used, and the error type that handlers raise. Texts crossing the library's
+// surface are UTF-8 std::string.
+//
+// Every class of the library keeps its window-system state behind a private
+// implementation (its TImpl), defined by the back end in use; this interface
+// names no type of any window system.
 #pragma once
-
-#include <QObject>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <vector>
 
-using TObject = QObject;
+class TObject {
+public:
+    TObject() = default;
+    virtual ~TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+};
+
+// A component made with an owner belongs to it: the owner destroys what it
+// owns, the last made first, when it is destroyed itself.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+
+protected:
+    // Destroys the owned components now; an owner whose own window must
+    // outlive its controls' windows calls this first in its destructor.
+    void DestroyComponents();
+
+private:
+    std::vector<TComponent*> Components;
+};
 
 // An event handler bound to its owner, as a form binds a control's click to
 // one of its own member functions.

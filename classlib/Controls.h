@@ -4,6 +4,8 @@
 // whole layout reads as data beside the form's class.
 #pragma once
 
+#include "Classes.h"
+
 #include <span>
 #include <string_view>
 
@@ -38,4 +40,10 @@ struct TFormDesign {
     int Top = 0;
     int Width = 0;
     int Height = 0;
+};
+
+// A control on a form: made from its design, owned by its form.
+class TControl : public TComponent {
+public:
+    using TComponent::TComponent;
 };

@@ -9,12 +9,8 @@
 
 #include "Classes.h"
 
-#include <QObject>
-#include <QStringList>
-
 #include <string>
 #include <string_view>
-#include <vector>
 
 class TForm;
 
@@ -32,26 +28,20 @@ struct TDialogDesign {
 };
 
 // Owned by its form, like a control, though it is not shown on it.
-class TOpenDialog : public QObject {
+class TOpenDialog : public TComponent {
 public:
     TOpenDialog(TForm* owner, const TDialogDesign& design);
 
     // Shows the dialog; true when the user confirmed a choice.
     bool Execute();
 
+    std::string Filter;
+    unsigned Options = 0;
     std::string FileName;
     int FilterIndex = 1;
 
 protected:
     virtual bool IsSaveDialog() const { return false; }
-
-private:
-    struct TFilter {
-        QString Description;
-        QStringList Patterns;
-    };
-    std::vector<TFilter> Filters;
-    unsigned Options;
 };
 
 class TSaveDialog : public TOpenDialog {
@@ -61,7 +51,3 @@ public:
 protected:
     bool IsSaveDialog() const override { return true; }
 };
-
-// Turns one filter pattern into the pattern the dialog matches with: *.*
-// becomes * and every letter matches either case.
-QString DialogPattern(const QString& pattern);

@@ -1,7 +1,9 @@
-// Windows file calls: handles opened by the path's native wide string, read and
-// written in binary through ReadFile/WriteFile, so no C runtime text mode ever
-// touches the bytes.
+// Windows file calls: handles opened by the path in the long form (any length),
+// read and written in binary through ReadFile/WriteFile, so no C runtime text
+// mode ever touches the bytes.
 #include "PlatformFiles.h"
+
+#include "WindowsApiPath.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -77,7 +79,7 @@ TFileHandle OpenForReading(const fs::path& path) {
     if (path.empty()) {
         return InvalidFile;
     }
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+    const HANDLE file = CreateFileW(ApiPath(path).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return InvalidFile;
@@ -128,7 +130,10 @@ bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
     if (target.empty()) {
         return false;
     }
-    const fs::path resolved = ResolveLinks(target);
+    // Everything from here on, the temporary file beside the target and the
+    // final move included, works on the long form. GetFinalPathNameByHandleW
+    // gives that form too.
+    const fs::path resolved = ResolveLinks(fs::path(ApiPath(target)));
     if (!resolved.has_filename()) {
         return false;  // "folder\" names a folder, not a file
     }

@@ -148,5 +148,8 @@ void TTopForm::ConvertBtnClick(TObject*)
         TBusyCursor busy;
         outcome = RunConversion(GatherSettings());
     }
-    Application->MessageBox(outcome.Text, outcome.Caption, MB_OK | (outcome.Warning ? MB_ICONWARNING : MB_OK));
+    unsigned flags = MB_OK;
+    if (outcome.Warning)
+        flags |= MB_ICONWARNING;
+    Application->MessageBox(outcome.Text, outcome.Caption, flags);
 }

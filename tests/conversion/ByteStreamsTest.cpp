@@ -196,6 +196,29 @@ TEST(TOutputStream, ReplacesTheFileBehindASymbolicLinkKeepingItsMode) {
 #endif
 
 #ifdef _WIN32
+TEST(TOutputStream, RefusesDeviceNames) {
+    // Anywhere, with any extension, these names reach a device, not a file;
+    // none may become a file of that name either.
+    TTempFolder folder;
+    for (const fs::path& target : {fs::path("NUL"), fs::path("con"), fs::path("COM1"), folder / "NUL",
+                                   folder / "nul.kml", folder / "AUX .kml", folder / "CONOUT$",
+                                   fs::path(folder.Path().string() + "/./LPT1.kml")}) {
+        SCOPED_TRACE(target.string());
+        TOutputStream stream;
+        EXPECT_FALSE(stream.Open(target));
+        EXPECT_EQ(folder.CountEntries(), 0u);
+    }
+}
+
+TEST(TInputStream, RefusesDeviceNames) {
+    TTempFolder folder;
+    for (const fs::path& input : {fs::path("NUL"), folder / "nul.csv", folder / "COM1", folder / "CONIN$"}) {
+        SCOPED_TRACE(input.string());
+        TInputStream stream;
+        EXPECT_FALSE(stream.Open(input));
+    }
+}
+
 TEST(TOutputStream, ReplacedFileKeepsItsHiddenAttribute) {
     TTempFolder folder;
     const fs::path target = folder / "track.kml";

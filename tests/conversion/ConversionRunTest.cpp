@@ -15,7 +15,15 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -404,6 +412,107 @@ TEST_F(ConversionRunTest, SameInputTwice) {
     const TRun run = Run();
     ExpectComplete(run.Outcome);
     EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.504167,47.508333,500\n"));
+}
+
+// The names in a folder of any depth. The C runtime's folder listing on
+// Windows stops at 260 characters, so there the system is asked directly,
+// with the folder (absolute, normalised) in the literal form.
+std::vector<fs::path> NamesIn(const fs::path& folder) {
+    std::vector<fs::path> names;
+#ifdef _WIN32
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((L"\\\\?\\" + folder.native() + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot list " << folder.string();
+        return names;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.emplace_back(name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+#else
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+#endif
+    return names;
+}
+
+// Removes the files of the deepest folder and the folders up to the given
+// one, which the temporary folder then removes as usual (the C runtime's
+// removal on Windows stops at 260 characters too).
+void RemoveFolderChain(const fs::path& deepest, const fs::path& top) {
+#ifdef _WIN32
+    const auto literal = [](const fs::path& path) { return L"\\\\?\\" + path.native(); };
+    for (const fs::path& name : NamesIn(deepest)) {
+        EXPECT_TRUE(DeleteFileW(literal(deepest / name).c_str()));
+    }
+    for (fs::path folder = deepest; folder != top; folder = folder.parent_path()) {
+        EXPECT_TRUE(RemoveDirectoryW(literal(folder).c_str()));
+    }
+#else
+    fs::remove_all(deepest);
+    (void)top;
+#endif
+}
+
+TEST_F(ConversionRunTest, FilesInFoldersNestedPastThreeHundredCharacters) {
+    // Dated folders per flight inside a synchronised folder: input and output
+    // lie more than 300 characters deep; the old output is replaced whole.
+    fs::path deep = Folder.Path() / "Flugbuch";
+    for (int day = 1; deep.string().size() <= 300; ++day) {
+        deep /= "2026-03-" + std::to_string(day) + " Streckenflug";
+    }
+    fs::create_directories(deep);
+    const fs::path input = deep / "flight.csv";
+    WriteBytes(input, Header() + Record("500", "4730.5", "N", "830.25", "E", "1"));
+    Settings.OutputFile = deep / "flight.kml";
+    WriteBytes(Settings.OutputFile, "previous document");
+    Settings.InputFiles = {input, input};
+
+    const TRun run = Run();
+    ExpectComplete(run.Outcome);
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.504167,47.508333,500\n"));
+    EXPECT_EQ(NamesIn(deep).size(), 2u);
+
+    // The same files named with forward slashes and "..", as a user may type
+    // them; a failure names the path exactly as given, however long.
+    const std::string typed = deep.string() + "/../" + deep.filename().string() + "/";
+    struct TCase {
+        const char* Name;
+        std::string Input;
+        std::string Output;
+        std::string Message;
+    };
+    std::vector<TCase> cases = {
+        {"typed paths", typed + "flight.csv", typed + "flight.kml", "Conversion Complete"},
+        {"missing input", typed + "missing.csv", typed + "flight.kml", "Unable to open " + typed + "missing.csv"},
+        {"output in a missing folder", typed + "flight.csv", typed + "missing/flight.kml",
+         "Unable to open " + typed + "missing/flight.kml"},
+        {"output is a folder", typed + "flight.csv", typed + "..", "Unable to open " + typed + ".."},
+    };
+#ifdef _WIN32
+    // Paths a user already gave in the literal long form are taken as such.
+    const std::string literal = "\\\\?\\" + deep.string() + "\\";
+    cases.push_back({"literal form", literal + "flight.csv", literal + "flight.kml", "Conversion Complete"});
+    cases.push_back({"literal form, missing input", literal + "missing.csv", literal + "flight.kml",
+                     "Unable to open " + literal + "missing.csv"});
+#endif
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(deep / "flight.kml", "previous document");
+        Settings.InputFiles = {c.Input};
+        Settings.OutputFile = c.Output;
+        const TConversionOutcome outcome = RunConversion(Settings);
+        EXPECT_EQ(outcome.Text, c.Message);
+        EXPECT_EQ(ReadBytes(deep / "flight.kml"),
+                  outcome.Warning ? "previous document" : Expected("8.504167,47.508333,500\n"));
+        EXPECT_EQ(NamesIn(deep).size(), 2u);
+    }
+    RemoveFolderChain(deep, Folder.Path());
 }
 
 #ifdef __linux__

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Drives the real program in a real X server (Xvfb) with real key events
-# (xdotool): adds the sample log through the open dialog, types an output
-# path, presses Enter, reads the outcome box, compares the written document
-# byte for byte with the expected one, closes with Alt+C and checks the exit
-# code. Leaves a screenshot of the window in the artifact folder.
+# (xdotool): adds the sample log through the open dialog, chooses the output
+# through the save dialog, types a description with characters beyond the
+# BMP, converts, reads the outcome box, compares the written document byte
+# for byte with the expected one, closes with Alt+C and checks the exit code
+# and that nothing was written to the home folder. Leaves a screenshot of the
+# window in the artifact folder. First of all, a start without any display
+# must end at once with one line on standard error and exit code 1.
 #
 # Usage: RunEndToEnd.sh PROGRAM SAMPLE_LOG EXPECTED_KML ARTIFACT_FOLDER
 set -euo pipefail
@@ -41,6 +44,22 @@ wait_for() {
 mkdir -p "$work/logs" "$work/out" "$work/home"
 cp "$sample" "$work/logs/flight.csv"
 output="$work/out/track.kml"
+# Typed after the initial line break of the description.
+description='Gipfel 😀 & <Grat> 𝄞'
+
+# Without a display: one line on standard error, exit code 1, no abort.
+status=0
+(
+  ulimit -c 0
+  cd "$work"
+  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+  export HOME="$work/home"
+  exec "$program"
+) >"$work/no-display.out" 2>"$work/no-display.err" </dev/null || status=$?
+[ "$status" -eq 1 ] || fail "without a display the exit code was $status: $(cat "$work/no-display.err")"
+[ "$(wc -l <"$work/no-display.err")" -eq 1 ] || fail "without a display stderr was: $(cat "$work/no-display.err")"
+grep -qi "display" "$work/no-display.err" || fail "without a display stderr was: $(cat "$work/no-display.err")"
+[ ! -s "$work/no-display.out" ] || fail "without a display stdout was: $(cat "$work/no-display.out")"
 
 # A private X server on a free display number, at 96 dpi.
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -48,8 +67,8 @@ xvfb_pid=$!
 wait_for "Xvfb to start" test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
 
-# The program starts in the log's folder, so the open dialog shows it first;
-# its own settings stay out of the user's home.
+# The program starts in the log's folder, so the open dialog shows it first.
+# Its home folder is a fresh empty one, which it must leave empty.
 (
   cd "$work/logs"
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
@@ -78,10 +97,25 @@ done
 wait_for "the open dialog to close" bash -c "! xdotool search --onlyvisible --name '^Open\$'"
 wait_for "the main window to take the focus back" focused "Altrova 1.0"
 
-# From Add, Tab reaches the output box; Enter there presses Convert.
-xdotool key Tab
-xdotool type --delay 10 "$output"
-xdotool key Return
+# From Add, Tab reaches Output, Close, Convert, then Select: Enter opens the
+# save dialog, where the name without extension gets ".kml".
+xdotool key Tab Tab Tab Tab Return
+wait_for "the save dialog" xdotool search --onlyvisible --name '^Save As$'
+wait_for "the save dialog to take the focus" focused "Save As"
+xdotool type --delay 10 "${output%.kml}"
+for _ in 1 2 3; do
+  xdotool key Return
+  sleep 0.5
+  xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || break
+done
+wait_for "the save dialog to close" bash -c "! xdotool search --onlyvisible --name '^Save As\$'"
+wait_for "the main window to take the focus back" focused "Altrova 1.0"
+
+# From Select, Tab reaches Delete, then the description with its caret on the
+# second line; Tab on to the check box, where Enter presses Convert.
+xdotool key Tab Tab
+xdotool type --delay 20 "$description"
+xdotool key Tab Return
 
 wait_for "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
 wait_for "the outcome box to take the focus" focused "Altrova"
@@ -103,4 +137,6 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
+left=$(cd "$work/home" && find . -mindepth 1 | head -20)
+[ -z "$left" ] || fail "the program wrote into the home folder: $left"
 echo "End-to-end run passed; screenshot in $artifacts/main-window.png"

@@ -50,8 +50,16 @@ TEST(ButtonPictures, EveryPictureHoldsTwoSixteenColourLooks)
             for (int x = 0; x < 32; ++x)
                 colours.insert(image.pixel(x, y));
         EXPECT_LE(colours.size(), 16);
-        EXPECT_EQ(image.copy(0, 0, 16, 16).isNull(), false);
         EXPECT_NE(image.copy(0, 0, 16, 16), image.copy(16, 0, 16, 16));
+        // Each look draws something besides its transparent background.
+        const QRgb transparent = image.pixel(0, 15);
+        for (const int left : {0, 16}) {
+            int drawn = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = left; x < left + 16; ++x)
+                    drawn += image.pixel(x, y) != transparent;
+            EXPECT_GT(drawn, 0) << "look at " << left;
+        }
     }
 }
 
@@ -62,11 +70,11 @@ TEST_F(WindowTest, ButtonsCarryTheirPictures)
         {Form->BitBtn3, SelectGlyph}, {Form->BitBtn1, CloseGlyph},
     };
     for (const auto& [button, xpm] : buttons) {
-        SCOPED_TRACE(button->text().toStdString());
-        EXPECT_EQ(button->iconSize(), QSize(16, 16));
+        SCOPED_TRACE(button->Caption());
+        EXPECT_EQ(QtWidget(button)->iconSize(), QSize(16, 16));
         const QIcon expected = GlyphIcon(xpm, 2);
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-            EXPECT_EQ(button->icon().pixmap(QSize(16, 16), mode).toImage(),
+            EXPECT_EQ(QtWidget(button)->icon().pixmap(QSize(16, 16), mode).toImage(),
                       expected.pixmap(QSize(16, 16), mode).toImage());
         }
     }

@@ -34,7 +34,7 @@ TEST_F(WindowTest, ConvertWorksAgainAfterAnErrorAndAFailedRun)
         TShownBox shown;
         auto answer = AnswerMessageBox(shown);
         Focus(Form->OutputEdit);
-        QTest::keyClick(Form->OutputEdit, Qt::Key_Return);
+        QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_Return);
         ASSERT_TRUE(shown.Shown);
         EXPECT_EQ(shown.Text.toStdString(), std::bad_alloc().what());
         EXPECT_EQ(shown.Caption.toStdString(), Application->Title());
@@ -63,7 +63,7 @@ TEST_F(WindowTest, ConvertWorksAgainAfterAnErrorAndAFailedRun)
         TShownBox shown;
         auto answer = AnswerMessageBox(shown);
         Focus(Form->OutputEdit);
-        QTest::keyClick(Form->OutputEdit, Qt::Key_Return);
+        QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_Return);
         ASSERT_TRUE(shown.Shown);
         EXPECT_EQ(shown.Text.toStdString(), c.Text);
         EXPECT_EQ(shown.Icon, c.Icon);

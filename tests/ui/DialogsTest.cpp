@@ -106,7 +106,7 @@ TEST_F(FileDialogTest, AddAppendsTheChosenLogAndTheDialogRemembersPathAndFilter)
     for (const char* name : {"flight.csv", "FLIGHT.CSV", "notes.txt", "README"})
         MakeFile(In(name));
     Form->ListBox1->Add("/logs/earlier.csv");
-    Form->ListBox1->setCurrentRow(0);
+    QtWidget(Form->ListBox1)->setCurrentRow(0);
 
     bool firstChecked = false;
     {
@@ -127,7 +127,7 @@ TEST_F(FileDialogTest, AddAppendsTheChosenLogAndTheDialogRemembersPathAndFilter)
             TypeAndConfirm(dialog, "README", 4);
         });
         Focus(Form->AddBtn);
-        QTest::keyClick(Form->AddBtn, Qt::Key_Return);
+        QTest::keyClick(QtWidget(Form->AddBtn), Qt::Key_Return);
         ASSERT_TRUE(answer.Answered());
     }
     EXPECT_TRUE(firstChecked);
@@ -144,14 +144,14 @@ TEST_F(FileDialogTest, AddAppendsTheChosenLogAndTheDialogRemembersPathAndFilter)
             EXPECT_EQ(NameBox(dialog)->text(), use == 0 ? "README" : "flight.csv");
             TypeAndConfirm(dialog, "flight.csv", 4);
         });
-        Form->AddBtn->click();
+        QtWidget(Form->AddBtn)->click();
         ASSERT_TRUE(answer.Answered());
     }
     EXPECT_EQ(Items(Form->ListBox1), (std::vector<std::string>{"/logs/earlier.csv", In("README").toStdString(),
                                                                In("flight.csv").toStdString(),
                                                                In("flight.csv").toStdString()}));
     EXPECT_TRUE(Form->ListBox1->Selected(0));
-    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Form.get(); }));
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == QtWidget(Form.get()); }));
 }
 
 TEST_F(FileDialogTest, AddTakesOnlyAnExistingFileAndCancelChangesNothing)
@@ -170,7 +170,7 @@ TEST_F(FileDialogTest, AddTakesOnlyAnExistingFileAndCancelChangesNothing)
         EXPECT_TRUE(dialog->isVisible());
         dialog->reject();
     });
-    Form->AddBtn->click();
+    QtWidget(Form->AddBtn)->click();
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(Form->ListBox1->Count(), 0);
 }
@@ -204,7 +204,7 @@ TEST_F(FileDialogTest, SelectCompletesANameWithoutExtensionToKml)
             OpenFolder(dialog, row.Folder);
             TypeAndConfirm(dialog, row.Typed, row.Listed);
         });
-        Form->BitBtn3->click();
+        QtWidget(Form->BitBtn3)->click();
         ASSERT_TRUE(answer.Answered());
         EXPECT_EQ(Form->OutputEdit->Text(), row.Expected.toStdString());
         EXPECT_EQ(Form->SaveDialog1->FileName, row.Expected.toStdString());
@@ -216,7 +216,7 @@ TEST_F(FileDialogTest, SelectCompletesANameWithoutExtensionToKml)
         EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(Folder.path()).canonicalPath());
         dialog->reject();
     });
-    Form->BitBtn3->click();
+    QtWidget(Form->BitBtn3)->click();
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(Form->OutputEdit->Text(), In("flight.kml").toStdString());
 }
@@ -249,7 +249,7 @@ TEST_F(FileDialogTest, OverwriteIsAskedForTheNameAsTyped)
             if (dialog->isVisible())
                 dialog->reject();
         });
-        Form->BitBtn3->click();
+        QtWidget(Form->BitBtn3)->click();
         ASSERT_TRUE(answer.Answered());
         EXPECT_EQ(asked, row.Asked);
         EXPECT_EQ(Form->OutputEdit->Text(), row.Expected.toStdString());
@@ -270,7 +270,7 @@ TEST_F(FileDialogTest, ChangingTheFilterKeepsTheTypedNameAndCancelChangesNothing
         EXPECT_EQ(NameBox(dialog)->text(), "track.txt");
         dialog->reject();
     });
-    Form->BitBtn3->click();
+    QtWidget(Form->BitBtn3)->click();
     ASSERT_TRUE(answer.Answered());
     EXPECT_EQ(Form->OutputEdit->Text(), "/earlier/out.kml");
     EXPECT_EQ(Form->SaveDialog1->FileName, "");

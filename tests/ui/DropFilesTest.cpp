@@ -44,7 +44,7 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(Folder.isValid());
-        for (const char* name : {"b.csv", "a.csv", "Zürich Flug.CSV"})
+        for (const char* name : {"b.csv", "a.csv", "Zürich Flug.CSV", "Gipfel 😀 𝄞.csv"})
             std::ofstream(QDir(Folder.path()).filePath(QString::fromUtf8(name)).toStdString()) << "x\n";
         QDir(Folder.path()).mkdir(QStringLiteral("folder.csv"));
     }
@@ -64,7 +64,7 @@ protected:
 TEST_F(DropFilesTest, DroppedFilesJoinTheListInOrderLikeAdd)
 {
     Form->ListBox1->Add("/logs/first.csv");
-    Form->ListBox1->setCurrentRow(0);
+    QtWidget(Form->ListBox1)->setCurrentRow(0);
 
     struct TCase {
         const char* Name;
@@ -73,14 +73,16 @@ TEST_F(DropFilesTest, DroppedFilesJoinTheListInOrderLikeAdd)
         std::vector<std::string> Added;
     };
     const TCase cases[] = {
-        {"onto the list", Form->ListBox1->viewport(), {File("b.csv"), File("a.csv")}, {Path("b.csv"), Path("a.csv")}},
-        {"onto the output box, twice the same file", Form->OutputEdit,
+        {"onto the list", QtWidget(Form->ListBox1)->viewport(), {File("b.csv"), File("a.csv")}, {Path("b.csv"), Path("a.csv")}},
+        {"onto the output box, twice the same file", QtWidget(Form->OutputEdit),
          {File("a.csv"), File("a.csv")}, {Path("a.csv"), Path("a.csv")}},
-        {"onto the description, folder and web address left out", Form->descriptionText->viewport(),
+        {"onto the description, folder and web address left out", QtWidget(Form->descriptionText)->viewport(),
          {File("folder.csv"), QUrl(QStringLiteral("https://example.org/track.csv")), File("Zürich Flug.CSV")},
          {Path("Zürich Flug.CSV")}},
-        {"onto a label", Form->Label1, {File("b.csv")}, {Path("b.csv")}},
-        {"onto a button", Form->ConvertBtn, {File("a.csv")}, {Path("a.csv")}},
+        {"onto a label", QtWidget(Form->Label1), {File("b.csv")}, {Path("b.csv")}},
+        {"onto a button", QtWidget(Form->ConvertBtn), {File("a.csv")}, {Path("a.csv")}},
+        {"a name beyond the BMP", QtWidget(Form->ListBox1)->viewport(), {File("Gipfel 😀 𝄞.csv")},
+         {Path("Gipfel 😀 𝄞.csv")}},
     };
     std::vector<std::string> expected = Items(*Form->ListBox1);
     for (const TCase& c : cases) {
@@ -99,8 +101,8 @@ TEST_F(DropFilesTest, DroppedFilesJoinTheListInOrderLikeAdd)
 
 TEST_F(DropFilesTest, DragsWithoutLocalFilesAreNotTaken)
 {
-    EXPECT_FALSE(DragAndDrop(Form->ListBox1->viewport(), {QUrl(QStringLiteral("https://example.org/track.csv"))}));
-    EXPECT_TRUE(DragAndDrop(Form->ListBox1->viewport(), {File("folder.csv")}));  // taken, but adds nothing
+    EXPECT_FALSE(DragAndDrop(QtWidget(Form->ListBox1)->viewport(), {QUrl(QStringLiteral("https://example.org/track.csv"))}));
+    EXPECT_TRUE(DragAndDrop(QtWidget(Form->ListBox1)->viewport(), {File("folder.csv")}));  // taken, but adds nothing
     EXPECT_EQ(Form->ListBox1->Count(), 0);
 }
 

@@ -4,8 +4,11 @@
 #include "WindowFixture.h"
 
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -27,7 +30,7 @@ struct TGeometryCase {
 
 }  // namespace
 
-#define CONTROL(name) #name, [](TTopForm& form) -> QWidget* { return form.name; }
+#define CONTROL(name) #name, [](TTopForm& form) -> QWidget* { return QtWidget(form.name); }
 
 TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
 {
@@ -44,9 +47,9 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
         QWidget* control = row.Control(*Form);
-        EXPECT_EQ(control->parentWidget(), Form->ClientArea());
+        EXPECT_EQ(control->parentWidget(), QtClientArea(Form.get()));
         auto* label = qobject_cast<QLabel*>(control);
-        if (label && label != Form->Label4) {
+        if (label && label != QtWidget(Form->Label4)) {
             // Labels grow to their caption's width, never below the table's.
             EXPECT_EQ(control->pos(), row.Bounds.topLeft());
             EXPECT_EQ(control->height(), row.Bounds.height());
@@ -60,25 +63,53 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
 
 TEST_F(WindowTest, WindowHasItsCaptionSizePlaceAndFont)
 {
-    EXPECT_EQ(Form->windowTitle(), "Altrova 1.0");
+    EXPECT_EQ(QtWidget(Form.get())->windowTitle(), "Altrova 1.0");
     // No window manager draws a frame here, so the outer size is the window's.
-    EXPECT_EQ(Form->frameGeometry(), QRect(730, 210, 577, 397));
-    EXPECT_EQ(Form->backgroundRole(), QPalette::Button);
-    const QFontInfo font(Form->ListBox1->font());
+    EXPECT_EQ(QtWidget(Form.get())->frameGeometry(), QRect(730, 210, 577, 397));
+    EXPECT_EQ(QtWidget(Form.get())->backgroundRole(), QPalette::Button);
+    const QFontInfo font(QtWidget(Form->ListBox1)->font());
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_TRUE(font.family() == "MS Sans Serif" || font.family() == "Liberation Sans") << font.family().toStdString();
+}
+
+// A form keeps its place when it fits in the screen's available area and
+// moves just enough to fit otherwise.
+TEST(WindowPlace, AFormMovesOnlyAsFarAsItMustToFitTheScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1600, 1000));
+    struct TCase {
+        const char* Name;
+        TFormDesign Design;
+        QRect Expected;
+    };
+    const TCase cases[] = {
+        {"fits", {.Caption = "a", .Left = 730, .Top = 210, .Width = 577, .Height = 397}, {730, 210, 577, 397}},
+        {"past the right edge", {.Caption = "b", .Left = 1300, .Top = 210, .Width = 577, .Height = 397},
+         {1023, 210, 577, 397}},
+        {"past the bottom right corner", {.Caption = "c", .Left = 1500, .Top = 900, .Width = 577, .Height = 397},
+         {1023, 603, 577, 397}},
+        {"above and left of the screen", {.Caption = "d", .Left = -100, .Top = -30, .Width = 577, .Height = 397},
+         {0, 0, 577, 397}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form(c.Design);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(&form)));
+        EXPECT_EQ(QtWidget(&form)->frameGeometry(), c.Expected);
+    }
 }
 
 TEST_F(WindowTest, ControlsShowTheirInitialContents)
 {
     const std::pair<const char*, QString> labels[] = {
-        {"Label1", Form->Label1->text()}, {"Label2", Form->Label2->text()},
-        {"Label3", Form->Label3->text()}, {"Label4", Form->Label4->text()},
-        {"AddBtn", Form->AddBtn->text()}, {"DeleteBtn", Form->DeleteBtn->text()},
-        {"BitBtn3", Form->BitBtn3->text()}, {"ConvertBtn", Form->ConvertBtn->text()},
-        {"BitBtn1", Form->BitBtn1->text()}, {"feetChk", Form->feetChk->text()},
-        {"AltSrcGrp", Form->AltSrcGrp->title()}, {"ZOffsetEdit", Form->ZOffsetEdit->text()},
-        {"OutputEdit", Form->OutputEdit->text()},
+        {"Label1", QtWidget(Form->Label1)->text()}, {"Label2", QtWidget(Form->Label2)->text()},
+        {"Label3", QtWidget(Form->Label3)->text()}, {"Label4", QtWidget(Form->Label4)->text()},
+        {"AddBtn", QtWidget(Form->AddBtn)->text()}, {"DeleteBtn", QtWidget(Form->DeleteBtn)->text()},
+        {"BitBtn3", QtWidget(Form->BitBtn3)->text()}, {"ConvertBtn", QtWidget(Form->ConvertBtn)->text()},
+        {"BitBtn1", QtWidget(Form->BitBtn1)->text()}, {"feetChk", QtWidget(Form->feetChk)->text()},
+        {"AltSrcGrp", QtWidget(Form->AltSrcGrp)->title()}, {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit)->text()},
+        {"OutputEdit", QtWidget(Form->OutputEdit)->text()},
     };
     const QString expected[] = {"Input Files", "Output File", "Description", "ZOffset", "  Add", " Delete",
                                 "Select", "Convert", "&Close", "Convert Feet to Meters", "Altitude Source",
@@ -87,25 +118,25 @@ TEST_F(WindowTest, ControlsShowTheirInitialContents)
         SCOPED_TRACE(labels[i].first);
         EXPECT_EQ(labels[i].second, expected[i]);
     }
-    EXPECT_TRUE(Form->Label4->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(QtWidget(Form->Label4)->alignment() & Qt::AlignRight);
     EXPECT_EQ(Form->ListBox1->Count(), 0);
     EXPECT_FALSE(Form->feetChk->Checked());
     EXPECT_EQ(Form->AltSrcGrp->ItemIndex(), 0);
     const QString items[] = {"Barometer", "GPS", "Clamp to Ground (Walk/Drive)"};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Form->AltSrcGrp->Button(i)->text(), items[i]);
+        EXPECT_EQ(QtRadioButton(Form->AltSrcGrp, i)->text(), items[i]);
     EXPECT_EQ(Form->BitBtn1->Kind(), bkClose);
 }
 
 TEST_F(WindowTest, DescriptionStartsWithOneLineBreakAndTheCaretOnTheSecondLine)
 {
     EXPECT_EQ(Form->descriptionText->Text(), "\r\n");
-    const QTextCursor caret = Form->descriptionText->textCursor();
+    const QTextCursor caret = QtWidget(Form->descriptionText)->textCursor();
     EXPECT_EQ(caret.blockNumber(), 1);
     EXPECT_EQ(caret.positionInBlock(), 0);
-    EXPECT_EQ(Form->descriptionText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(Form->descriptionText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(Form->descriptionText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(QtWidget(Form->descriptionText)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(QtWidget(Form->descriptionText)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(QtWidget(Form->descriptionText)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
@@ -114,23 +145,23 @@ TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
                              "Normally it determines this automatically from the units in the file header.";
     const QString groupHint = "Select which field is used for altitude";
     const std::pair<QWidget*, QString> cases[] = {
-        {Form->descriptionText, "Describe your flight"},
-        {Form->ZOffsetEdit, "Add an offset to the altitudes in the data"},
-        {Form->AltSrcGrp, groupHint},
-        {Form->AltSrcGrp->Button(0), groupHint},
-        {Form->AltSrcGrp->Button(1), groupHint},
-        {Form->AltSrcGrp->Button(2), groupHint},
-        {Form->feetChk, feetHint},
-        {Form->ConvertBtn, "Run the conversion"},
-        {Form->ListBox1, ""}, {Form->AddBtn, ""}, {Form->DeleteBtn, ""}, {Form->OutputEdit, ""},
-        {Form->BitBtn3, ""}, {Form->BitBtn1, ""}, {Form->Label1, ""}, {Form->Label4, ""},
+        {QtWidget(Form->descriptionText), "Describe your flight"},
+        {QtWidget(Form->ZOffsetEdit), "Add an offset to the altitudes in the data"},
+        {QtWidget(Form->AltSrcGrp), groupHint},
+        {QtRadioButton(Form->AltSrcGrp, 0), groupHint},
+        {QtRadioButton(Form->AltSrcGrp, 1), groupHint},
+        {QtRadioButton(Form->AltSrcGrp, 2), groupHint},
+        {QtWidget(Form->feetChk), feetHint},
+        {QtWidget(Form->ConvertBtn), "Run the conversion"},
+        {QtWidget(Form->ListBox1), ""}, {QtWidget(Form->AddBtn), ""}, {QtWidget(Form->DeleteBtn), ""}, {QtWidget(Form->OutputEdit), ""},
+        {QtWidget(Form->BitBtn3), ""}, {QtWidget(Form->BitBtn1), ""}, {QtWidget(Form->Label1), ""}, {QtWidget(Form->Label4), ""},
     };
     for (const auto& [control, hint] : cases) {
         SCOPED_TRACE(control->metaObject()->className());
         EXPECT_EQ(control->toolTip(), hint);
     }
     // Resting on a radio item shows the group's hint.
-    QWidget* radio = Form->AltSrcGrp->Button(1);
+    QWidget* radio = QtRadioButton(Form->AltSrcGrp, 1);
     QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), radio->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(radio, &rest);
     EXPECT_TRUE(QToolTip::isVisible());
@@ -138,16 +169,73 @@ TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
     QToolTip::hideText();
 }
 
+// The altitude group looks like a group box: its frame's top line runs
+// through the middle of the caption, and every item sits inside the frame,
+// all within the group's 193 x 65 pixels.
+TEST_F(WindowTest, TheAltitudeGroupIsDrawnAsAGroupBox)
+{
+    QGroupBox* group = QtWidget(Form->AltSrcGrp);
+    ASSERT_EQ(group->size(), QSize(193, 65));
+    const QImage image = group->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(193, 65));
+    // The background is the colour of the top right-hand corner, outside
+    // the frame; ink is anything else.
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    const auto ink = [&](int x, int y) { return image.pixel(x, y) != background; };
+    // The frame's top and bottom lines, found in a column right of any text.
+    const int column = image.width() - 5;
+    int frameTop = 0;
+    while (frameTop < image.height() && !ink(column, frameTop))
+        ++frameTop;
+    int frameBottom = image.height() - 1;
+    while (frameBottom > 0 && !ink(column, frameBottom))
+        --frameBottom;
+    ASSERT_LT(frameTop, frameBottom);
+    // The caption's rows: ink between the frame's left side and the right
+    // end of the caption, above the first item.
+    const int captionLeft = 5;
+    const int captionRight = group->fontMetrics().horizontalAdvance(group->title()) + 12;
+    const int firstItemTop = QtRadioButton(Form->AltSrcGrp, 0)->geometry().top();
+    int captionTop = -1;
+    int captionBottom = -1;
+    for (int y = 0; y < firstItemTop; ++y) {
+        for (int x = captionLeft; x < captionRight; ++x) {
+            if (ink(x, y) && y != frameTop) {
+                if (captionTop < 0)
+                    captionTop = y;
+                captionBottom = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(captionTop, 0) << "no caption drawn above the first item";
+    EXPECT_LT(captionTop, frameTop);
+    EXPECT_GT(captionBottom, frameTop);
+    for (int i = 0; i < Form->AltSrcGrp->ItemCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect item = QtRadioButton(Form->AltSrcGrp, i)->geometry();
+        EXPECT_GT(item.top(), captionBottom);
+        EXPECT_GT(item.top(), frameTop);
+        EXPECT_LT(item.bottom(), frameBottom);
+        EXPECT_GT(item.left(), 0);
+        EXPECT_LT(item.right(), column);
+        // The item shows its whole text.
+        const QRadioButton* radio = QtRadioButton(Form->AltSrcGrp, i);
+        EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();
+        EXPECT_GE(radio->height(), radio->fontMetrics().height());
+    }
+}
+
 TEST_F(WindowTest, FocusStartsInTheListAndTabFollowsTheTabOrder)
 {
-    ASSERT_EQ(QApplication::focusWidget(), Form->ListBox1);
+    ASSERT_EQ(QApplication::focusWidget(), QtWidget(Form->ListBox1));
     const std::pair<const char*, QWidget*> order[] = {
-        {"AddBtn", Form->AddBtn},           {"OutputEdit", Form->OutputEdit},
-        {"BitBtn1", Form->BitBtn1},         {"ConvertBtn", Form->ConvertBtn},
-        {"BitBtn3", Form->BitBtn3},         {"DeleteBtn", Form->DeleteBtn},
-        {"descriptionText", Form->descriptionText}, {"feetChk", Form->feetChk},
-        {"ZOffsetEdit", Form->ZOffsetEdit}, {"Barometer", Form->AltSrcGrp->Button(0)},
-        {"ListBox1", Form->ListBox1},
+        {"AddBtn", QtWidget(Form->AddBtn)},           {"OutputEdit", QtWidget(Form->OutputEdit)},
+        {"BitBtn1", QtWidget(Form->BitBtn1)},         {"ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"BitBtn3", QtWidget(Form->BitBtn3)},         {"DeleteBtn", QtWidget(Form->DeleteBtn)},
+        {"descriptionText", QtWidget(Form->descriptionText)}, {"feetChk", QtWidget(Form->feetChk)},
+        {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit)}, {"Barometer", QtRadioButton(Form->AltSrcGrp, 0)},
+        {"ListBox1", QtWidget(Form->ListBox1)},
     };
     for (const auto& [name, control] : order) {
         SCOPED_TRACE(name);
@@ -155,53 +243,53 @@ TEST_F(WindowTest, FocusStartsInTheListAndTabFollowsTheTabOrder)
         EXPECT_EQ(QApplication::focusWidget(), control);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), Form->AltSrcGrp->Button(0));
+    EXPECT_EQ(QApplication::focusWidget(), QtRadioButton(Form->AltSrcGrp, 0));
 }
 
 TEST_F(WindowTest, TabEntersTheRadioGroupAtTheSelectedItem)
 {
     Form->AltSrcGrp->SetItemIndex(2);
     Focus(Form->ZOffsetEdit);
-    QTest::keyClick(Form->ZOffsetEdit, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form->AltSrcGrp->Button(2));
+    QTest::keyClick(QtWidget(Form->ZOffsetEdit), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), QtRadioButton(Form->AltSrcGrp, 2));
     // The arrow keys move the selection within the group.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(Form->AltSrcGrp->ItemIndex(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), Form->AltSrcGrp->Button(1));
+    EXPECT_EQ(QApplication::focusWidget(), QtRadioButton(Form->AltSrcGrp, 1));
 }
 
 TEST_F(WindowTest, ClientAreaScrollsWhenTheWindowIsSmallerThanItsControls)
 {
-    auto* scroller = Form->findChild<QScrollArea*>();
+    auto* scroller = QtWidget(Form.get())->findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
     EXPECT_EQ(scroller->focusPolicy(), Qt::NoFocus);
-    Form->resize(300, 200);
+    QtWidget(Form.get())->resize(300, 200);
     QCoreApplication::processEvents();
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
     EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(Form->BitBtn1->geometry(), QRect(472, 312, 75, 25));
-    Form->resize(900, 600);
+    EXPECT_EQ(QtWidget(Form->BitBtn1)->geometry(), QRect(472, 312, 75, 25));
+    QtWidget(Form.get())->resize(900, 600);
     QCoreApplication::processEvents();
     EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(Form->ConvertBtn->geometry(), QRect(368, 304, 89, 33));
+    EXPECT_EQ(QtWidget(Form->ConvertBtn)->geometry(), QRect(368, 304, 89, 33));
 }
 
 TEST_F(WindowTest, DescriptionTakesEnterAsALineBreakAndTabMovesOn)
 {
     Focus(Form->DeleteBtn);
-    QTest::keyClick(Form->DeleteBtn, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Form->descriptionText);
-    QTest::keyClicks(Form->descriptionText, "Lake");
+    QTest::keyClick(QtWidget(Form->DeleteBtn), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), QtWidget(Form->descriptionText));
+    QTest::keyClicks(QtWidget(Form->descriptionText), "Lake");
     EXPECT_EQ(Form->descriptionText->Text(), "\r\nLake");
-    QTest::keyClick(Form->descriptionText, Qt::Key_Return);
-    QTest::keyClicks(Form->descriptionText, "hills");
+    QTest::keyClick(QtWidget(Form->descriptionText), Qt::Key_Return);
+    QTest::keyClicks(QtWidget(Form->descriptionText), "hills");
     EXPECT_EQ(Form->descriptionText->Text(), "\r\nLake\r\nhills");
     EXPECT_EQ(Form->GatherSettings().Description, "\r\nLake\r\nhills");
-    QTest::keyClick(Form->descriptionText, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form->feetChk);
+    QTest::keyClick(QtWidget(Form->descriptionText), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form->feetChk));
     EXPECT_EQ(Form->descriptionText->Text(), "\r\nLake\r\nhills");
 }
 
@@ -209,9 +297,9 @@ TEST_F(WindowTest, WrappedLinesAndEmptyTextAddNoLineBreaks)
 {
     Form->descriptionText->SetText(std::string(200, 'x'));
     QCoreApplication::processEvents();
-    EXPECT_GT(Form->descriptionText->document()->documentLayout()->documentSize().height(), 1.0);
+    EXPECT_GT(QtWidget(Form->descriptionText)->document()->documentLayout()->documentSize().height(), 1.0);
     EXPECT_EQ(Form->GatherSettings().Description, std::string(200, 'x'));
-    Form->descriptionText->clear();
+    QtWidget(Form->descriptionText)->clear();
     EXPECT_EQ(Form->GatherSettings().Description, "");
     Form->descriptionText->SetText("Lake & <hills>\xC3\xA9");
     EXPECT_EQ(Form->GatherSettings().Description, "Lake & <hills>\xC3\xA9");
@@ -227,7 +315,7 @@ TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton)
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
         const char* Pressed;
-        TBitBtn* Framed;
+        QPushButton* Framed;
     };
     std::string pressed;
     Form->AddBtn->OnClick = [&](TObject*) { pressed = "AddBtn"; };
@@ -235,28 +323,28 @@ TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton)
     Form->BitBtn3->OnClick = [&](TObject*) { pressed = "BitBtn3"; };
     Form->ConvertBtn->OnClick = [&](TObject*) { pressed = "ConvertBtn"; };
     const TCase cases[] = {
-        {"ListBox1", Form->ListBox1, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
-        {"OutputEdit", Form->OutputEdit, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
-        {"ZOffsetEdit", Form->ZOffsetEdit, Qt::Key_Enter, Qt::KeypadModifier, "ConvertBtn", Form->ConvertBtn},
-        {"feetChk", Form->feetChk, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
-        {"GPS radio", Form->AltSrcGrp->Button(1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
-        {"AddBtn", Form->AddBtn, Qt::Key_Return, Qt::NoModifier, "AddBtn", Form->AddBtn},
-        {"DeleteBtn", Form->DeleteBtn, Qt::Key_Enter, Qt::KeypadModifier, "DeleteBtn", Form->DeleteBtn},
-        {"BitBtn3", Form->BitBtn3, Qt::Key_Return, Qt::NoModifier, "BitBtn3", Form->BitBtn3},
-        {"ConvertBtn", Form->ConvertBtn, Qt::Key_Return, Qt::NoModifier, "ConvertBtn", Form->ConvertBtn},
-        {"descriptionText", Form->descriptionText, Qt::Key_Return, Qt::NoModifier, "", Form->ConvertBtn},
-        {"Shift+Enter in ListBox1", Form->ListBox1, Qt::Key_Return, Qt::ShiftModifier, "", Form->ConvertBtn},
-        {"Ctrl+Enter in OutputEdit", Form->OutputEdit, Qt::Key_Return, Qt::ControlModifier, "", Form->ConvertBtn},
+        {"ListBox1", QtWidget(Form->ListBox1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"OutputEdit", QtWidget(Form->OutputEdit), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit), Qt::Key_Enter, Qt::KeypadModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"feetChk", QtWidget(Form->feetChk), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"GPS radio", QtRadioButton(Form->AltSrcGrp, 1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"AddBtn", QtWidget(Form->AddBtn), Qt::Key_Return, Qt::NoModifier, "AddBtn", QtWidget(Form->AddBtn)},
+        {"DeleteBtn", QtWidget(Form->DeleteBtn), Qt::Key_Enter, Qt::KeypadModifier, "DeleteBtn", QtWidget(Form->DeleteBtn)},
+        {"BitBtn3", QtWidget(Form->BitBtn3), Qt::Key_Return, Qt::NoModifier, "BitBtn3", QtWidget(Form->BitBtn3)},
+        {"ConvertBtn", QtWidget(Form->ConvertBtn), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"descriptionText", QtWidget(Form->descriptionText), Qt::Key_Return, Qt::NoModifier, "", QtWidget(Form->ConvertBtn)},
+        {"Shift+Enter in ListBox1", QtWidget(Form->ListBox1), Qt::Key_Return, Qt::ShiftModifier, "", QtWidget(Form->ConvertBtn)},
+        {"Ctrl+Enter in OutputEdit", QtWidget(Form->OutputEdit), Qt::Key_Return, Qt::ControlModifier, "", QtWidget(Form->ConvertBtn)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
         pressed.clear();
         Focus(row.Focus);
-        for (TBitBtn* button : {Form->AddBtn, Form->DeleteBtn, Form->BitBtn3, Form->ConvertBtn, Form->BitBtn1})
+        for (QPushButton* button : {QtWidget(Form->AddBtn), QtWidget(Form->DeleteBtn), QtWidget(Form->BitBtn3), QtWidget(Form->ConvertBtn), QtWidget(Form->BitBtn1)})
             EXPECT_EQ(button->isDefault(), button == row.Framed) << button->text().toStdString();
         QTest::keyClick(row.Focus, row.Key, row.Modifiers);
         EXPECT_EQ(pressed, row.Pressed);
-        EXPECT_TRUE(Form->isVisible());
+        EXPECT_TRUE(QtWidget(Form.get())->isVisible());
     }
     EXPECT_EQ(Form->descriptionText->Text(), "\r\n\r\n");
 }
@@ -264,10 +352,10 @@ TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton)
 TEST_F(WindowTest, EnterOnTheCloseButtonClosesTheWindow)
 {
     Focus(Form->BitBtn1);
-    EXPECT_TRUE(Form->BitBtn1->isDefault());
-    EXPECT_FALSE(Form->ConvertBtn->isDefault());
-    QTest::keyClick(Form->BitBtn1, Qt::Key_Return);
-    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(QtWidget(Form->BitBtn1)->isDefault());
+    EXPECT_FALSE(QtWidget(Form->ConvertBtn)->isDefault());
+    QTest::keyClick(QtWidget(Form->BitBtn1), Qt::Key_Return);
+    EXPECT_FALSE(QtWidget(Form.get())->isVisible());
 }
 
 // Alt+C closes from anywhere; C alone only from a button, the check box or a
@@ -305,22 +393,23 @@ TEST(WindowKeys, AccessKeyClosesTheWindowWhereTheRulesSayItDoes)
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << row.Name << " key " << row.Key << " modifiers " << row.Modifiers);
         TTopForm form;
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QWidget* window = QtWidget(&form);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         std::string converted;
         form.ConvertBtn->OnClick = [&](TObject*) { converted = "pressed"; };
         form.AddBtn->OnClick = [&](TObject*) { converted = "pressed"; };
-        QWidget* focus = row.Radio >= 0 ? form.AltSrcGrp->Button(row.Radio) : row.Focus(form);
+        QWidget* focus = row.Radio >= 0 ? QtRadioButton(form.AltSrcGrp, row.Radio) : row.Focus(form);
         focus->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), focus);
         QTest::keyClick(focus, row.Key, row.Modifiers);
         if (row.Closes) {
             // Alt+C clicks the button a moment later, with the pressed look.
-            EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
+            EXPECT_TRUE(WaitUntil([&] { return !form.Visible(); }));
         } else {
             QCoreApplication::processEvents();
-            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(form.Visible());
             EXPECT_EQ(converted, "");
         }
     }
@@ -329,14 +418,14 @@ TEST(WindowKeys, AccessKeyClosesTheWindowWhereTheRulesSayItDoes)
 TEST_F(WindowTest, TypedLettersGoIntoTheEditBoxes)
 {
     Focus(Form->OutputEdit);
-    QTest::keyClick(Form->OutputEdit, Qt::Key_C);
-    QTest::keyClick(Form->OutputEdit, Qt::Key_Escape);
+    QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_C);
+    QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_Escape);
     EXPECT_EQ(Form->OutputEdit->Text(), "c");
     Focus(Form->ZOffsetEdit);
-    QTest::keyClick(Form->ZOffsetEdit, Qt::Key_End);
-    QTest::keyClicks(Form->ZOffsetEdit, "C");
+    QTest::keyClick(QtWidget(Form->ZOffsetEdit), Qt::Key_End);
+    QTest::keyClicks(QtWidget(Form->ZOffsetEdit), "C");
     EXPECT_EQ(Form->ZOffsetEdit->Text(), "0C");
-    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(QtWidget(Form.get())->isVisible());
 }
 
 TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
@@ -357,13 +446,13 @@ TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
-        Form->ListBox1->clear();
+        QtWidget(Form->ListBox1)->clear();
         for (const auto& item : row.Items)
             Form->ListBox1->Add(item);
         Focus(Form->ListBox1);
         if (row.Select >= 0)
-            QTest::mouseClick(Form->ListBox1->viewport(), Qt::LeftButton, {},
-                              Form->ListBox1->visualItemRect(Form->ListBox1->item(row.Select)).center());
+            QTest::mouseClick(QtWidget(Form->ListBox1)->viewport(), Qt::LeftButton, {},
+                              QtWidget(Form->ListBox1)->visualItemRect(QtWidget(Form->ListBox1)->item(row.Select)).center());
         const auto check = [&] {
             std::vector<std::string> items;
             for (int i = 0; i < Form->ListBox1->Count(); ++i) {
@@ -372,10 +461,10 @@ TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
             }
             EXPECT_EQ(items, row.After);
         };
-        Form->DeleteBtn->click();
+        QtWidget(Form->DeleteBtn)->click();
         check();
         // A second press finds nothing selected and changes nothing.
-        Form->DeleteBtn->click();
+        QtWidget(Form->DeleteBtn)->click();
         check();
     }
 }
@@ -384,9 +473,9 @@ TEST_F(WindowTest, ListItemsAreThirteenPixelsHigh)
 {
     Form->ListBox1->Add("/logs/a.csv");
     Form->ListBox1->Add("/logs/b.csv");
-    EXPECT_EQ(Form->ListBox1->visualItemRect(Form->ListBox1->item(1)).height(), 13);
-    EXPECT_EQ(Form->ListBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(Form->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(QtWidget(Form->ListBox1)->visualItemRect(QtWidget(Form->ListBox1)->item(1)).height(), 13);
+    EXPECT_EQ(QtWidget(Form->ListBox1)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(QtWidget(Form->ListBox1)->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 TEST_F(WindowTest, ConvertHandsTheControlsToTheRun)
@@ -395,10 +484,10 @@ TEST_F(WindowTest, ConvertHandsTheControlsToTheRun)
     Form->ListBox1->Add("/logs/first.csv");
     Form->ListBox1->Add("/logs/second flight.csv");
     Form->OutputEdit->SetText("  /out dir/track ");
-    Focus(Form->AltSrcGrp->Button(0));
+    Focus(QtRadioButton(Form->AltSrcGrp, 0));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     Focus(Form->feetChk);
-    QTest::keyClick(Form->feetChk, Qt::Key_Space);
+    QTest::keyClick(QtWidget(Form->feetChk), Qt::Key_Space);
 
     const TConversionSettings settings = Form->GatherSettings();
     const std::vector<std::filesystem::path> inputs = {"/logs/second flight.csv", "/logs/first.csv",
@@ -439,7 +528,7 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
         QMessageBox::Icon Icon;
     };
     const std::string good = folder.filePath("track.kml").toStdString();
-    const std::string missing = folder.filePath("no such folder/track.kml").toStdString();
+    const std::string missing = folder.filePath("no such folder 😀/track.kml").toStdString();
     const TCase cases[] = {
         {"complete", good, "Conversion Complete", "Altrova", QMessageBox::NoIcon},
         {"output cannot be opened", missing, nullptr, "Altrova Error", QMessageBox::Warning},
@@ -450,7 +539,7 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
         Focus(Form->OutputEdit);
         TShownBox shown;
         auto answer = AnswerMessageBox(shown);
-        QTest::keyClick(Form->OutputEdit, Qt::Key_Return);
+        QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_Return);
         ASSERT_TRUE(shown.Shown);
         EXPECT_EQ(shown.Text.toStdString(), row.Text ? std::string(row.Text) : "Unable to open " + row.Output);
         EXPECT_EQ(shown.Caption, row.Caption);
@@ -458,8 +547,8 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
         EXPECT_EQ(shown.Modality, Qt::ApplicationModal);
         EXPECT_EQ(shown.ButtonCount, 1);
         // Once OK is pressed the window is active again, the focus where it was.
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Form.get(); }));
-        EXPECT_EQ(QApplication::focusWidget(), Form->OutputEdit);
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == QtWidget(Form.get()); }));
+        EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form->OutputEdit));
     }
     EXPECT_TRUE(std::filesystem::exists(good));
 }
@@ -485,24 +574,18 @@ TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
         TShownBox shown;
         auto answer = AnswerMessageBox(shown);
         Focus(Form->AddBtn);
-        QTest::keyClick(Form->AddBtn, Qt::Key_Return);
+        QTest::keyClick(QtWidget(Form->AddBtn), Qt::Key_Return);
         ASSERT_TRUE(shown.Shown);
         EXPECT_EQ(shown.Text, row.Text);
         EXPECT_EQ(shown.Caption.toStdString(), Application->Title());
         EXPECT_EQ(shown.Icon, QMessageBox::Critical);
         EXPECT_EQ(shown.Modality, Qt::ApplicationModal);
         EXPECT_FALSE(finished);
-        EXPECT_TRUE(Form->isVisible());
+        EXPECT_TRUE(QtWidget(Form.get())->isVisible());
     }
     // The window still works afterwards.
     Form->ListBox1->Add("/logs/a.csv");
-    Form->ListBox1->setCurrentRow(0);
-    Form->DeleteBtn->click();
+    QtWidget(Form->ListBox1)->setCurrentRow(0);
+    QtWidget(Form->DeleteBtn)->click();
     EXPECT_EQ(Form->ListBox1->Count(), 0);
-}
-
-TEST(WindowApplication, TitleIsTheExecutablesName)
-{
-    EXPECT_EQ(Application->Title(), QCoreApplication::applicationName().toStdString());
-    EXPECT_FALSE(Application->Title().empty());
 }

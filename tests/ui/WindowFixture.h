@@ -4,6 +4,7 @@
 
 #include "MainForm.h"
 #include "ModalAnswer.h"
+#include "QtHandles.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -12,7 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Rectangles in failure messages as left, top, width x height.
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height();
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -27,9 +35,10 @@ protected:
     {
         auto form = std::make_unique<TTopForm>();
         TopForm = form.get();
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QWidget* window = QtWidget(form.get());
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         return form;
     }
 
@@ -37,9 +46,15 @@ protected:
     // the front, as a user's click would.
     void Focus(QWidget* control)
     {
-        Form->activateWindow();
+        QtWidget(Form.get())->activateWindow();
         control->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
+    }
+    template <class TControlClass>
+        requires(!std::is_base_of_v<QWidget, TControlClass>)
+    void Focus(TControlClass* control)
+    {
+        Focus(QtWidget(control));
     }
 
     std::unique_ptr<TTopForm> Form;

@@ -2,6 +2,9 @@
 // platform, so no display is needed.
 #include "Application.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -1,10 +1,6 @@
-#include "Buttons.h"
+#include "QtHandles.h"
 
-#include "Application.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-
-#include "pictures/CloseBtn.xpm"
+#include "../pictures/CloseBtn.xpm"
 
 #include <QIcon>
 #include <QImage>
@@ -33,7 +29,29 @@ QIcon GlyphIcon(const char* const* xpm, int numGlyphs)
 }
 
 TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design)
-    : QPushButton(owner->ClientArea()), Owner(owner), ButtonKind(design.Kind)
+    : TControl(owner), Handle(std::make_unique<TImpl>(*this, owner, design))
+{
+}
+
+TBitBtn::~TBitBtn() = default;
+
+TBitBtnKind TBitBtn::Kind() const
+{
+    return Handle->ButtonKind;
+}
+
+std::string TBitBtn::Caption() const
+{
+    return ToStdString(Handle->text());
+}
+
+void TBitBtn::Click()
+{
+    Handle->click();
+}
+
+TBitBtn::TImpl::TImpl(TBitBtn& button, TForm* owner, const TControlDesign& design)
+    : QPushButton(owner->Impl().ClientArea()), Button(button), Owner(owner), ButtonKind(design.Kind)
 {
     setGeometry(design.Left, design.Top, design.Width, design.Height);
     setAutoDefault(false);
@@ -50,15 +68,15 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design)
     if (!design.Hint.empty())
         setToolTip(ToQString(design.Hint));
     connect(this, &QPushButton::clicked, this, [this] { Pressed(); });
-    owner->AddControl(this, design.TabOrder, {this});
+    owner->Impl().AddControl(this, design.TabOrder, {this});
     if (design.Default)
-        owner->SetDefaultButton(this);
+        owner->Impl().SetDefaultButton(this);
 }
 
-void TBitBtn::Pressed()
+void TBitBtn::TImpl::Pressed()
 {
-    if (OnClick)
-        Application->Dispatch(OnClick, this);
+    if (Button.OnClick)
+        Application->Dispatch(Button.OnClick, &Button);
     if (ButtonKind == bkClose)
         Owner->Close();
 }

@@ -1,7 +1,6 @@
-#include "Forms.h"
+#include "QtHandles.h"
 
-#include "Buttons.h"
-#include "StdCtrls.h"
+#include "WindowPlace.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -37,16 +37,50 @@ std::vector<std::string> DroppedFiles(const QMimeData* data)
             continue;
         const QString path = url.toLocalFile();
         if (QFileInfo(path).isFile())
-            paths.push_back(path.toStdString());
+            paths.push_back(ToStdString(path));
     }
     return paths;
 }
 
 }  // namespace
 
-TForm::TForm(const TFormDesign& design)
+TForm::TForm(const TFormDesign& design) : TComponent(nullptr), Handle(std::make_unique<TImpl>(*this, design)) {}
+
+TForm::~TForm()
 {
-    setWindowTitle(QString::fromUtf8(design.Caption.data(), qsizetype(design.Caption.size())));
+    // The controls' widgets are children of the form's; they go first.
+    DestroyComponents();
+}
+
+std::string TForm::Caption() const
+{
+    return ToStdString(Handle->windowTitle());
+}
+
+void TForm::Show()
+{
+    Handle->show();
+}
+
+bool TForm::Visible() const
+{
+    return Handle->isVisible();
+}
+
+void TForm::Close()
+{
+    Handle->close();
+}
+
+void TForm::SetOnDropFiles(TDropFilesEvent handler)
+{
+    Handle->OnDropFiles = std::move(handler);
+    Handle->setAcceptDrops(static_cast<bool>(Handle->OnDropFiles));
+}
+
+TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form)
+{
+    setWindowTitle(ToQString(design.Caption));
     setFont(FormFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -67,8 +101,9 @@ TForm::TForm(const TFormDesign& design)
     // The outer size includes the frame; until a window manager reports its
     // frame, the whole size goes to the client area.
     OuterSize = QSize(design.Width, design.Height);
+    DesignPlace = QPoint(design.Left, design.Top);
     resize(OuterSize);
-    move(design.Left, design.Top);
+    move(DesignPlace);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == this)
@@ -76,14 +111,9 @@ TForm::TForm(const TFormDesign& design)
     });
 }
 
-TForm::~TForm() = default;
+TForm::TImpl::~TImpl() = default;
 
-void TForm::Close()
-{
-    close();
-}
-
-QFont TForm::FormFont()
+QFont TForm::TImpl::FormFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
@@ -91,7 +121,7 @@ QFont TForm::FormFont()
     return font;
 }
 
-void TForm::AddControl(QWidget* control, int tabOrder, const std::vector<QWidget*>& tabStops)
+void TForm::TImpl::AddControl(QWidget* control, int tabOrder, const std::vector<QWidget*>& tabStops)
 {
     const QRect bounds = control->geometry();
     Client->setMinimumSize(std::max(Client->minimumWidth(), bounds.right() + 1),
@@ -104,7 +134,7 @@ void TForm::AddControl(QWidget* control, int tabOrder, const std::vector<QWidget
     ChainTabOrder();
 }
 
-void TForm::ChainTabOrder()
+void TForm::TImpl::ChainTabOrder()
 {
     QWidget* previous = nullptr;
     for (const auto& [order, widgets] : TabStops) {
@@ -116,17 +146,17 @@ void TForm::ChainTabOrder()
     }
 }
 
-void TForm::SetDefaultButton(TBitBtn* button)
+void TForm::TImpl::SetDefaultButton(QPushButton* button)
 {
     DefaultButton = button;
     ShowDefaultFrame(focusWidget());
 }
 
-void TForm::ShowDefaultFrame(QWidget* focus)
+void TForm::TImpl::ShowDefaultFrame(QWidget* focus)
 {
-    auto* focusedButton = dynamic_cast<TBitBtn*>(focus);
-    TBitBtn* framed = focusedButton ? focusedButton : DefaultButton;
-    for (TBitBtn* button : Client->findChildren<TBitBtn*>())
+    auto* focusedButton = dynamic_cast<TBitBtn::TImpl*>(focus);
+    QPushButton* framed = focusedButton ? focusedButton : DefaultButton;
+    for (TBitBtn::TImpl* button : Client->findChildren<TBitBtn::TImpl*>())
         button->setDefault(button == framed);
 }
 
@@ -149,17 +179,18 @@ static QChar AccessKey(const QString& caption)
     return {};
 }
 
-bool TForm::DialogKey(QKeyEvent* event)
+bool TForm::TImpl::DialogKey(QKeyEvent* event)
 {
     QWidget* focus = focusWidget();
     if (!focus)
         return false;
     if (IsEnterKey(event)) {
-        if (auto* button = dynamic_cast<TBitBtn*>(focus)) {
+        if (auto* button = dynamic_cast<TBitBtn::TImpl*>(focus)) {
             button->click();
             return true;
         }
-        if (auto* memo = dynamic_cast<TMemo*>(focus); memo && memo->WantReturns())
+        // The multi-line text box takes Enter as a line break.
+        if (dynamic_cast<TMemo::TImpl*>(focus))
             return false;
         if (DefaultButton && DefaultButton->isEnabled() && DefaultButton->isVisible()) {
             DefaultButton->click();
@@ -182,8 +213,12 @@ bool TForm::DialogKey(QKeyEvent* event)
     return false;
 }
 
-void TForm::showEvent(QShowEvent* event)
+void TForm::TImpl::showEvent(QShowEvent* event)
 {
+    if (!Placed) {
+        Placed = true;
+        PlaceOnScreen();
+    }
     QWidget::showEvent(event);
     if (!FocusPlaced && !TabStops.empty()) {
         FocusPlaced = true;
@@ -199,13 +234,7 @@ void TForm::showEvent(QShowEvent* event)
     FitOuterSize();
 }
 
-void TForm::SetOnDropFiles(TDropFilesEvent handler)
-{
-    OnDropFiles = std::move(handler);
-    setAcceptDrops(static_cast<bool>(OnDropFiles));
-}
-
-bool TForm::DragFilesEvent(QEvent* event)
+bool TForm::TImpl::DragFilesEvent(QEvent* event)
 {
     if (!OnDropFiles)
         return false;
@@ -235,7 +264,7 @@ bool TForm::DragFilesEvent(QEvent* event)
     }
 }
 
-bool TForm::event(QEvent* event)
+bool TForm::TImpl::event(QEvent* event)
 {
     // A window manager reports its frame after the window is mapped; the
     // outer size is then fitted once so that the frame is included in it.
@@ -244,7 +273,7 @@ bool TForm::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TForm::FitOuterSize()
+void TForm::TImpl::FitOuterSize()
 {
     if (OuterSizeFitted || !isVisible() || !windowHandle())
         return;
@@ -255,3 +284,21 @@ void TForm::FitOuterSize()
     resize(OuterSize.shrunkBy(frame));
 }
 
+
+void TForm::TImpl::PlaceOnScreen()
+{
+    // The screen that holds the window's middle, else its top-left corner,
+    // else the primary one.
+    const QRect window(DesignPlace, OuterSize);
+    QScreen* screen = QGuiApplication::screenAt(window.center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(window.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const TScreenRect fitted = FitIntoArea({window.x(), window.y(), window.width(), window.height()},
+                                           {area.x(), area.y(), area.width(), area.height()});
+    move(fitted.Left, fitted.Top);
+}

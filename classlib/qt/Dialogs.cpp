@@ -1,8 +1,4 @@
-#include "Dialogs.h"
-
-#include "Application.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "QtHandles.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,6 +11,10 @@
 
 #include <algorithm>
 
+namespace {
+
+// Turns one filter pattern into the pattern the dialog matches with: *.*
+// becomes * and every letter matches either case.
 QString DialogPattern(const QString& pattern)
 {
     if (pattern == QStringLiteral("*.*"))
@@ -29,20 +29,36 @@ QString DialogPattern(const QString& pattern)
     return result;
 }
 
-TOpenDialog::TOpenDialog(TForm* owner, const TDialogDesign& design) : QObject(owner), Options(design.Options)
+struct TFilter {
+    QString Description;
+    QStringList Patterns;
+};
+
+std::vector<TFilter> ParseFilter(const std::string& filter)
 {
-    const QStringList parts = ToQString(design.Filter).split(u'|');
+    std::vector<TFilter> filters;
+    const QStringList parts = ToQString(filter).split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        TFilter filter{parts[i], {}};
+        TFilter entry{parts[i], {}};
         for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
-            filter.Patterns.append(DialogPattern(pattern.trimmed()));
-        Filters.push_back(filter);
+            entry.Patterns.append(DialogPattern(pattern.trimmed()));
+        filters.push_back(entry);
     }
+    return filters;
+}
+
+}  // namespace
+
+TOpenDialog::TOpenDialog(TForm* owner, const TDialogDesign& design)
+    : TComponent(owner), Filter(design.Filter), Options(design.Options)
+{
 }
 
 bool TOpenDialog::Execute()
 {
-    QWidget* parent = Application->ModalParent();
+    const std::vector<TFilter> filters = ParseFilter(Filter);
+    TApplication::TImpl& application = Application->Impl();
+    QWidget* parent = application.ModalParent();
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -58,7 +74,7 @@ bool TOpenDialog::Execute()
     dialog.setDefaultSuffix(QString());
 
     QStringList descriptions;
-    for (const TFilter& filter : Filters)
+    for (const TFilter& filter : filters)
         descriptions.append(filter.Description);
     dialog.setNameFilters(descriptions);
 
@@ -82,14 +98,14 @@ bool TOpenDialog::Execute()
             nameEdit->setText(last.fileName());
     }
     const auto useFilter = [&](int index) {
-        if (index < 0 || index >= int(Filters.size()))
+        if (index < 0 || index >= int(filters.size()))
             return;
         const QString typed = nameEdit ? nameEdit->text() : QString();
-        dialog.selectNameFilter(Filters[std::size_t(index)].Description);
+        dialog.selectNameFilter(filters[std::size_t(index)].Description);
         if (nameEdit && nameEdit->text() != typed)
             nameEdit->setText(typed);
         if (model)
-            model->setNameFilters(Filters[std::size_t(index)].Patterns);
+            model->setNameFilters(filters[std::size_t(index)].Patterns);
     };
     // Emptying the name box makes the dialog select the folder itself, and
     // that stale selection would then outrank any name typed afterwards.
@@ -104,12 +120,12 @@ bool TOpenDialog::Execute()
         QObject::disconnect(typeCombo, nullptr, &dialog, nullptr);
         QObject::connect(typeCombo, &QComboBox::activated, &dialog, useFilter);
     }
-    useFilter(std::clamp(FilterIndex, 1, std::max(1, int(Filters.size()))) - 1);
+    useFilter(std::clamp(FilterIndex, 1, std::max(1, int(filters.size()))) - 1);
 
     // Without a window manager nothing gives a new window the focus.
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
     const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    Application->ReactivateAfterModal(parent);
+    application.ReactivateAfterModal(parent);
     if (!confirmed)
         return false;
     FileName = ToStdString(dialog.selectedFiles().constFirst());

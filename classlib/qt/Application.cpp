@@ -1,0 +1,261 @@
+#include "QtHandles.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The form a window belongs to, if it is a form of this library.
+TForm::TImpl* FormOf(QWidget* widget)
+{
+    return widget ? dynamic_cast<TForm::TImpl*>(widget->window()) : nullptr;
+}
+
+// While the window system starts, its messages are held back: when it
+// cannot start (no display to show windows on), the program says so in one
+// line and ends with exit code 1 instead of Qt's abort; when it starts, the
+// held messages go out as usual.
+class TStartupMessages {
+public:
+    explicit TStartupMessages(const char* program) : Program(program)
+    {
+        Active = this;
+        Previous = qInstallMessageHandler(&Hold);
+    }
+    ~TStartupMessages()
+    {
+        qInstallMessageHandler(Previous);
+        Active = nullptr;
+        for (const auto& [type, context, message] : Held)
+            qt_message_output(type, context.Context(), message);
+    }
+    TStartupMessages(const TStartupMessages&) = delete;
+    TStartupMessages& operator=(const TStartupMessages&) = delete;
+
+private:
+    // A message's context, copied out of Qt's, which lives only for the call.
+    struct TContext {
+        std::string File, Function, Category;
+        int Line;
+        QMessageLogContext Context() const
+        {
+            return QMessageLogContext(File.c_str(), Line, Function.c_str(), Category.c_str());
+        }
+    };
+
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "%s: no display is available\n", Active->Program.c_str());
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        }
+        Active->Held.push_back({type,
+                                {context.file ? context.file : "", context.function ? context.function : "",
+                                 context.category ? context.category : "", context.line},
+                                message});
+    }
+
+    static inline TStartupMessages* Active = nullptr;
+    std::string Program;
+    QtMessageHandler Previous = nullptr;
+    std::vector<std::tuple<QtMsgType, TContext, QString>> Held;
+};
+
+}  // namespace
+
+TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TApplication::TApplication(int& argc, char** argv)
+{
+    Application = this;
+    {
+        const std::string program = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : "Altrova";
+        TStartupMessages startup(program.c_str());
+        Handle = std::make_unique<TImpl>(argc, argv);
+    }
+    // Qt's file dialog reads and writes a history of folders in the user's
+    // settings. The program keeps no state between runs, so Qt's settings
+    // point below a file that is not a folder: they can be neither read nor
+    // written, and nothing lands in the user's home.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        QSettings::setPath(format, QSettings::SystemScope, QStringLiteral("/dev/null"));
+    }
+    ApplicationTitle = ToStdString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+TApplication::~TApplication()
+{
+    Forms.clear();
+    Handle.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // One look on every desktop, so the fixed layout fits everywhere.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    // Liberation Sans has the widths of the usual Windows sans-serif face and
+    // comes with a Debian font package; it stands in where MS Sans Serif is
+    // not installed.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QApplication::setQuitOnLastWindowClosed(true);
+    Handle->installEventFilter(Handle.get());
+    // The program's icon, built into it at the usual sizes, and the name of
+    // its desktop entry, through which a desktop finds that icon too.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/MAINICON/%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(ToQString(ApplicationTitle).toLower());
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form)
+{
+    if (Forms.empty())
+        Handle->MainWindow = &form->Impl();
+    Forms.push_back(std::move(form));
+}
+
+void TApplication::Run()
+{
+    if (Forms.empty())
+        return;
+    TForm::TImpl& main = Forms.front()->Impl();
+    main.show();
+    main.activateWindow();
+    QApplication::exec();
+}
+
+void TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    // The icon is the flags' icon field, as the Windows API lays it out.
+    constexpr unsigned IconField = 0xF0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & IconField) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    default: break;
+    }
+    QWidget* parent = Handle->ModalParent();
+    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Ctrl+C copies the caption and text, as message boxes on Windows do.
+    auto* copy = new QAction(&box);
+    copy->setShortcut(QKeySequence::Copy);
+    QObject::connect(copy, &QAction::triggered, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule +
+                                              QStringLiteral("OK\n") + rule);
+    });
+    box.addAction(copy);
+    // Without a window manager nothing gives a new window the focus.
+    QTimer::singleShot(0, &box, [&box] { box.activateWindow(); });
+    box.exec();
+    Handle->ReactivateAfterModal(parent);
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    MessageBox(error.what(), ApplicationTitle, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
+{
+    try {
+        handler(sender);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception("An unknown error occurred."));
+    }
+}
+
+QWidget* TApplication::TImpl::ModalParent() const
+{
+    if (QWidget* modal = activeModalWidget())
+        return modal;
+    if (QWidget* active = activeWindow())
+        return active;
+    // Between a box closing and the form becoming active again no window
+    // is active; the box then belongs to the main form, or the form shown.
+    if (MainWindow && MainWindow->isVisible())
+        return MainWindow;
+    for (QWidget* window : topLevelWidgets()) {
+        if (FormOf(window) == window && window->isVisible())
+            return window;
+    }
+    return MainWindow;
+}
+
+void TApplication::TImpl::ReactivateAfterModal(QWidget* parent) const
+{
+    if (parent && parent->isVisible()) {
+        parent->raise();
+        parent->activateWindow();
+    }
+}
+
+bool TApplication::TImpl::notify(QObject* receiver, QEvent* event)
+{
+    // Handlers are called through Dispatch; this catches what escapes any
+    // other event of the library's controls, so it never unwinds through Qt.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+    } catch (...) {
+        Application->ShowException(Exception("An unknown error occurred."));
+    }
+    return false;
+}
+
+bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event)
+{
+    // Files dragged over any control go to its form, ahead of the control's
+    // own handling of dropped text.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched->isWidgetType()) {
+        if (TForm::TImpl* form = FormOf(static_cast<QWidget*>(watched)))
+            if (form->DragFilesEvent(event))
+                return true;
+    }
+    if (type == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == focusWidget()) {
+            if (TForm::TImpl* form = FormOf(widget))
+                return form->DialogKey(static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+TBusyCursor::TBusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,155 @@
+// The Qt back end's side of the class library: the widget behind each class
+// of the interface. Each TImpl is the Qt widget (or application object) that
+// shows its class; the back end's sources and the widget tests use it, the
+// program's own code never does.
+#pragma once
+
+#include "Application.h"
+#include "Buttons.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QKeyEvent;
+class QRadioButton;
+class QScrollArea;
+
+QString ToQString(std::string_view text);
+std::string ToStdString(const QString& text);
+
+// Splits an XPM picture into its looks and makes the bottom-left pixel's
+// colour transparent in each.
+QIcon GlyphIcon(const char* const* xpm, int numGlyphs);
+
+struct TApplication::TImpl : QApplication {
+    TImpl(int& argc, char** argv);
+
+    // The window that a modal box or dialog is shown over, and the call that
+    // makes it active again once the box has closed (nothing else gives the
+    // focus back when no window manager runs).
+    QWidget* ModalParent() const;
+    void ReactivateAfterModal(QWidget* parent) const;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<QWidget> MainWindow;
+};
+
+struct TForm::TImpl : QWidget {
+    TImpl(TForm& form, const TFormDesign& design);
+    ~TImpl() override;
+
+    // The area the controls are placed in; it scrolls inside the window.
+    QWidget* ClientArea() const { return Client; }
+
+    // Called by each control when it is made: takes it into the layout
+    // extent and puts its focusable parts at their place in the tab order.
+    void AddControl(QWidget* control, int tabOrder, const std::vector<QWidget*>& tabStops);
+    void SetDefaultButton(QPushButton* button);
+
+    // Applies the keyboard rules of the form to a key pressed in its focused
+    // control; true when the key was used.
+    bool DialogKey(QKeyEvent* event);
+    // Takes a drag event met by this form or one of its controls; true when
+    // the form used it as a file drop.
+    bool DragFilesEvent(QEvent* event);
+
+    // The font every form uses: "MS Sans Serif" with an 11-pixel character
+    // height, or the sans-serif face that stands in for it.
+    static QFont FormFont();
+
+    TForm& Form;
+    TDropFilesEvent OnDropFiles;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void ChainTabOrder();
+    void ShowDefaultFrame(QWidget* focus);
+    void FitOuterSize();
+    void PlaceOnScreen();
+
+    QScrollArea* Scroller = nullptr;
+    QWidget* Client = nullptr;
+    std::vector<std::pair<int, std::vector<QWidget*>>> TabStops;
+    QPushButton* DefaultButton = nullptr;
+    QPoint DesignPlace;
+    QSize OuterSize;
+    bool Placed = false;
+    bool OuterSizeFitted = false;
+    bool FocusPlaced = false;
+};
+
+struct TBitBtn::TImpl : QPushButton {
+    TImpl(TBitBtn& button, TForm* owner, const TControlDesign& design);
+    void Pressed();
+
+    TBitBtn& Button;
+    TForm* Owner;
+    TBitBtnKind ButtonKind;
+};
+
+struct TLabel::TImpl : QLabel {
+    TImpl(TForm* owner, const TControlDesign& design);
+};
+
+struct TListBox::TImpl : QListWidget {
+    TImpl(TForm* owner, const TControlDesign& design);
+    int ItemHeight;
+};
+
+struct TEdit::TImpl : QLineEdit {
+    TImpl(TForm* owner, const TControlDesign& design);
+};
+
+struct TMemo::TImpl : QPlainTextEdit {
+    TImpl(TForm* owner, const TControlDesign& design);
+};
+
+struct TCheckBox::TImpl : QCheckBox {
+    TImpl(TForm* owner, const TControlDesign& design);
+};
+
+struct TRadioGroup::TImpl : QGroupBox {
+    TImpl(TForm* owner, const TControlDesign& design);
+    // Drawn as a group box: the caption on the frame's top line.
+    void paintEvent(QPaintEvent* event) override;
+    QRadioButton* Button(int index) const { return Buttons.at(std::size_t(index)); }
+    void SetItemIndex(int index);
+    void GiveTabFocusToChecked();
+
+    QButtonGroup* Group = nullptr;
+    std::vector<QRadioButton*> Buttons;
+};
+
+// The widget behind each control, for code that works with Qt itself.
+inline QWidget* QtWidget(TForm* form) { return &form->Impl(); }
+inline QWidget* QtClientArea(TForm* form) { return form->Impl().ClientArea(); }
+inline QPushButton* QtWidget(TBitBtn* control) { return &control->Impl(); }
+inline QLabel* QtWidget(TLabel* control) { return &control->Impl(); }
+inline QListWidget* QtWidget(TListBox* control) { return &control->Impl(); }
+inline QLineEdit* QtWidget(TEdit* control) { return &control->Impl(); }
+inline QPlainTextEdit* QtWidget(TMemo* control) { return &control->Impl(); }
+inline QCheckBox* QtWidget(TCheckBox* control) { return &control->Impl(); }
+inline QGroupBox* QtWidget(TRadioGroup* control) { return &control->Impl(); }
+inline QRadioButton* QtRadioButton(TRadioGroup* control, int index) { return control->Impl().Button(index); }
