@@ -1,0 +1,120 @@
+#include "ConvertCommand.h"
+
+#include "ConversionRun.h"
+#include "ConvertArguments.h"
+#include "PlatformFiles.h"
+
+#include <filesystem>
+#include <optional>
+
+#ifndef ALTROVA_VERSION
+#error "ALTROVA_VERSION must name the program's version"
+#endif
+
+namespace {
+
+const std::string Usage =
+    std::string("Usage: ") + ConvertProgramName +
+    " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]\n"
+    "       [--description TEXT | --description-file FILE] [--] INPUT...\n";
+
+const std::string Help =
+    Usage +
+    "\n"
+    "Converts flight logs (comma-separated text, a header line first) into one\n"
+    "KML 2.2 document that shows the whole flight as a single 3-D path.\n"
+    "\n"
+    "  -o, --output=OUTPUT      the KML file to create or replace\n"
+    "  --altitude=SOURCE        barometer (default), gps, or ground to clamp the\n"
+    "                           path to the ground (walks and drives)\n"
+    "  --feet                   convert every altitude from feet to metres\n"
+    "  --offset=N               whole metres added to every altitude\n"
+    "  --description=TEXT       the document's name (default: empty)\n"
+    "  --description-file=FILE  take the document's name from FILE, byte for byte\n"
+    "  -h, --help               show this help and exit\n"
+    "  --version                show the version and exit\n"
+    "\n"
+    "The logs are read in the order given. Exit status: 0 when the conversion\n"
+    "is complete, 1 when a file cannot be opened, read or written (the message\n"
+    "says which; OUTPUT is then left as it was), 2 for a usage error.\n";
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+TCommandResult Warning(const std::string& text) {
+    return {ExitWarning, "", std::string(ConvertProgramName) + ": " + text + "\n"};
+}
+
+// The description file's bytes exactly as they are; an error text when it
+// cannot be read whole.
+std::optional<std::string> ReadDescriptionFile(const std::string& name, std::string& description) {
+    using namespace PlatformFiles;
+    const TFileHandle file = OpenForReading(PathFromUtf8(name));
+    if (file == InvalidFile) {
+        return "Unable to open " + name;
+    }
+    std::string bytes;
+    char block[64 * 1024];
+    std::ptrdiff_t count;
+    while ((count = ReadSome(file, block, sizeof block)) > 0) {
+        bytes.append(block, static_cast<std::size_t>(count));
+    }
+    const bool closed = CloseFile(file);
+    if (count < 0 || !closed) {
+        return "Unable to read " + name;
+    }
+    description = std::move(bytes);
+    return std::nullopt;
+}
+
+TCommandResult RunCommand(const std::vector<std::string>& arguments) {
+    TConvertRequest request = ParseConvertArguments(arguments);
+    switch (request.Action) {
+    case TConvertAction::ShowHelp:
+        return {ExitCompleted, Help, ""};
+    case TConvertAction::ShowVersion:
+        return {ExitCompleted, std::string(ConvertProgramName) + " " + ALTROVA_VERSION + "\n", ""};
+    case TConvertAction::UsageError:
+        return {ExitUsage, "",
+                std::string(ConvertProgramName) + ": " + request.UsageError + "\n" + Usage + "Try '" +
+                    ConvertProgramName + " --help' for more information.\n"};
+    case TConvertAction::Convert:
+        break;
+    }
+
+    TConversionSettings settings;
+    if (request.HasDescriptionFile) {
+        if (std::optional<std::string> error = ReadDescriptionFile(request.DescriptionFile, settings.Description)) {
+            return Warning(*error);
+        }
+    } else {
+        settings.Description = std::move(request.Description);
+    }
+    for (const std::string& input : request.InputFiles) {
+        settings.InputFiles.push_back(PathFromUtf8(input));
+    }
+    settings.OutputFile = PathFromUtf8(request.OutputFile);
+    settings.AltitudeSource = request.AltitudeSource;
+    settings.ForceFeet = request.ForceFeet;
+    settings.ZOffset = request.ZOffset;
+
+    const TConversionOutcome outcome = RunConversion(settings);
+    if (outcome.Warning) {
+        return Warning(outcome.Text);
+    }
+    return {ExitCompleted, "", ""};
+}
+
+}  // namespace
+
+// The conversion raises no errors of its own; anything else that escapes (no
+// memory left, a path the system cannot represent) still ends with a message
+// and a failing status rather than an abort.
+TCommandResult RunConvertCommand(const std::vector<std::string>& arguments) {
+    try {
+        return RunCommand(arguments);
+    } catch (const std::exception& error) {
+        return Warning(error.what());
+    }
+}

@@ -1,0 +1,26 @@
+// altrova-convert as a function: takes the arguments after the program's name
+// (UTF-8), shows the help or the version, or runs one conversion with
+// RunConversion, and says what to print and which exit status to return. The
+// program entry of each platform only gathers the arguments and prints.
+//
+// Exit status: 0 when the conversion completed (nothing printed), 1 when it
+// ended with a warning (the outcome's text on standard error, after the
+// program's name), 2 for a usage error (a short usage text on standard error).
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr int ExitCompleted = 0;
+inline constexpr int ExitWarning = 1;
+inline constexpr int ExitUsage = 2;
+
+inline constexpr const char* ConvertProgramName = "altrova-convert";
+
+struct TCommandResult {
+    int ExitStatus = ExitCompleted;
+    std::string Output;  // for standard output, UTF-8, lines ending in LF
+    std::string Errors;  // for standard error, likewise
+};
+
+TCommandResult RunConvertCommand(const std::vector<std::string>& arguments);

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Makes the packages a user installs and tries each the way its user would.
+#   Debian: the package from the plain build (build/), checked by lintian,
+#   installed with apt-get, its window started under Xvfb and closed with
+#   Alt+C, its command run on the sample log, then purged: no file of it may
+#   stay behind. Needs root, or sudo; a machine with altrova already
+#   installed is refused rather than changed.
+#   Windows: the installer and the zip from the Windows build
+#   (build-windows/, made by scripts/test-windows.sh); the zip must hold the
+#   programs alone; the installer runs silently under wine in a prefix of its
+#   own, the installed command is run, the uninstaller must take everything
+#   away again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-packages.sh lintian dpkg-dev file xvfb xauth xdotool unzip nsis wine64
+
+sample=$PWD/samples/flight.csv
+work=$(mktemp -d)
+xvfb_pid="" deb_installed=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # A failed check still takes the package away again.
+  [ -n "$deb_installed" ] && as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q altrova >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# Polls a condition for at most a bound; for what a program or server
+# delivers later, never as a measure of speed.
+wait_for() {
+  local what=$1; shift
+  for _ in $(seq 1 300); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  fail "gave up waiting for $what"
+}
+
+# A private X server, started once, for the window programs; its display
+# name in $display.
+display=""
+start_xvfb() {
+  [ -n "$xvfb_pid" ] && return
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for "Xvfb to start" test -s "$work/display"
+  display=":$(head -1 "$work/display")"
+}
+
+# Starts a window program (the command and its arguments) on the private X
+# server, waits for its main window, gives that the focus (no window manager
+# runs there to do it), closes it with Alt+C and checks that the program ends
+# with exit code 0.
+start_and_close() {
+  start_xvfb
+  mkdir -p "$work/home"
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+    WAYLAND_DISPLAY= "$@" >"$work/window.log" 2>&1 &
+  local pid=$! window=""
+  main_window() { window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1) && [ -n "$window" ]; }
+  focused() { [ "$(DISPLAY=$display xdotool getwindowfocus)" = "$window" ]; }
+  wait_for "the main window of $*" main_window
+  main_window
+  DISPLAY=$display xdotool windowfocus "$window"
+  wait_for "the main window of $* to take the focus" focused
+  DISPLAY=$display xdotool key alt+c
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$* ended with exit code $status: $(cat "$work/window.log")"
+  echo "$*: window shown, closed with exit code 0"
+}
+
+# The sample log converted by an installed command must give, byte for byte,
+# the document the build's own altrova-convert gives (the tests hold that one
+# to the conversion run): same settings, a name beyond ASCII and the BMP.
+description='Flug über den Grat 😀 & <Gipfel> 𝄞'
+reference=$work/reference.kml
+build/cli/altrova-convert --altitude gps --offset 15m --description "$description" -o "$reference" "$sample" ||
+  fail "the build's altrova-convert cannot convert the sample"
+grep -q "<coordinates>" "$reference" || fail "the reference document has no path"
+# check_converts_sample LABEL PATH_FORM COMMAND...: PATH_FORM turns a path
+# here into the form the command takes.
+check_converts_sample() {
+  local label=$1 form=$2; shift 2
+  local output=$work/converted.kml status=0
+  rm -f "$output"
+  "$@" --altitude gps --offset 15m --description "$description" -o "$("$form" "$output")" "$("$form" "$sample")" \
+    >"$work/convert.out" 2>"$work/convert.err" || status=$?
+  [ "$status" -eq 0 ] || fail "$label ended with exit code $status: $(cat "$work/convert.err")"
+  [ ! -s "$work/convert.out" ] && [ ! -s "$work/convert.err" ] || fail "$label printed something on success"
+  cmp "$reference" "$output" || fail "$label wrote another document than the build's altrova-convert"
+  echo "$label: converts the sample"
+}
+native_path() { echo "$1"; }
+windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
+
+echo "== Debian package"
+rm -f build/altrova_*.deb
+(cd build && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+deb=$(echo "$PWD"/build/altrova_*.deb)
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+status=0
+lintian --fail-on=error -I --pedantic "$deb" >"$work/lintian.log" 2>&1 || status=$?
+echo "lintian says:"
+grep -v "running with root privileges" "$work/lintian.log" | sed 's/^/  /' || echo "  nothing"
+[ "$status" -eq 0 ] || fail "lintian reports errors"
+
+if dpkg-query -W -f='${Status}' altrova 2>/dev/null | grep -q "installed"; then
+  fail "altrova is installed already; this stage installs and purges its own package"
+fi
+# The folders the package writes into, before it is installed. Caches the
+# system rebuilds on any change (icons, menus) are not the package's.
+snapshot() {
+  local folder
+  for folder in /usr/bin /usr/share/applications /usr/share/icons/hicolor /usr/share/doc /usr/share/man/man1; do
+    [ ! -d "$folder" ] || find "$folder" ! -name '*.cache'
+  done | sort
+}
+snapshot >"$work/before"
+# The package's paths that are not there yet: purging must take them all away.
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' | while read -r path; do
+  [ -z "$path" ] || [ -e "$path" ] || echo "$path"
+done | sort >"$work/new"
+[ -s "$work/new" ] || fail "every path of the package exists already"
+deb_installed=yes
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >"$work/apt.log" ||
+  { cat "$work/apt.log"; fail "apt-get install $deb"; }
+for path in /usr/bin/Altrova /usr/bin/altrova-convert; do
+  [ -x "$path" ] || fail "$path is not installed"
+done
+for path in /usr/share/applications/altrova.desktop /usr/share/icons/hicolor/scalable/apps/altrova.svg \
+  /usr/share/icons/hicolor/48x48/apps/altrova.png /usr/share/man/man1/altrova-convert.1.gz; do
+  [ -f "$path" ] || fail "$path is not installed"
+done
+
+start_and_close /usr/bin/Altrova
+check_converts_sample "the installed altrova-convert" native_path /usr/bin/altrova-convert
+status=0
+/usr/bin/altrova-convert -o "$work/none.kml" "$work/missing.csv" 2>"$work/convert.err" || status=$?
+[ "$status" -eq 1 ] && [ "$(cat "$work/convert.err")" = "altrova-convert: Unable to open $work/missing.csv" ] ||
+  fail "the installed altrova-convert reports a missing log otherwise: $status $(cat "$work/convert.err")"
+
+as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q altrova >"$work/apt.log" ||
+  { cat "$work/apt.log"; fail "apt-get purge altrova"; }
+deb_installed=""
+! dpkg-query -W -f='${Status}' altrova 2>/dev/null | grep -q "installed" || fail "altrova is still installed"
+while read -r path; do
+  [ ! -e "$path" ] || fail "$path stayed after purging"
+done <"$work/new"
+snapshot | diff "$work/before" - || fail "purging did not restore the folders the package wrote into"
+echo "altrova installed, run and purged; nothing left behind"
+
+echo "== Windows installer and zip"
+win=$PWD/build-windows
+[ -f "$win/CMakeCache.txt" ] || fail "no Windows build in $win (scripts/test-windows.sh makes it)"
+rm -f "$win"/Altrova-*-win64.*
+(cd "$win" && cpack -G NSIS >"$work/cpack.log" && cpack -G ZIP >>"$work/cpack.log") ||
+  { cat "$work/cpack.log"; fail "cpack from the Windows build"; }
+installer=$(echo "$win"/Altrova-*-win64.exe)
+archive=$(echo "$win"/Altrova-*-win64.zip)
+echo "$(basename "$installer"): $(stat -c %s "$installer") bytes; $(basename "$archive"): $(stat -c %s "$archive") bytes"
+
+# The programs the Windows build makes: the window program and the command.
+programs=(Altrova.exe altrova-convert.exe)
+diff <(printf '%s\n' "${programs[@]}" | sort) <(unzip -Z1 "$archive" | sort) ||
+  fail "the zip does not hold the programs alone"
+
+wine=/usr/lib/wine
+# Wine's session is started on the private X server, so that window programs
+# started in it show their windows there.
+start_xvfb
+export WINEPREFIX="$win/package-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=$display
+stop_wine() { "$wine/wineserver" -k 2>/dev/null && "$wine/wineserver" -w 2>/dev/null || true; }
+trap 'stop_wine; cleanup' EXIT
+rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+"$wine/wineserver" -p
+"$wine/wine64" wineboot --init >/dev/null 2>&1
+drive_c=$WINEPREFIX/drive_c
+installed="$drive_c/Program Files/Altrova"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Altrova"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Altrova'
+# Wine's own folders and the temporary folder (where the uninstaller runs a
+# copy of itself) change on their own.
+wine_snapshot() { (cd "$drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort); }
+wine_snapshot >"$work/wine-before"
+
+"$wine/wine64" "$installer" /S || fail "the installer ended with exit code $?"
+for program in "${programs[@]}" Uninstall.exe; do
+  [ -f "$installed/$program" ] || fail "the installer did not put $program under Program Files"
+done
+[ -f "$menu/Uninstall.lnk" ] || fail "no Start-menu folder with the uninstaller"
+[ -f "$menu/Altrova.lnk" ] || fail "no Start-menu shortcut to Altrova"
+"$wine/wine64" reg query "$uninstall_key" >/dev/null 2>&1 || fail "not listed among the installed programs"
+
+check_converts_sample "the installed altrova-convert.exe" windows_path "$wine/wine64" 'C:\Program Files\Altrova\altrova-convert.exe'
+start_and_close "$wine/wine64" 'C:\Program Files\Altrova\Altrova.exe'
+
+"$wine/wine64" 'C:\Program Files\Altrova\Uninstall.exe' /S || fail "the uninstaller ended with exit code $?"
+# The uninstaller hands over to its copy in the temporary folder and returns.
+wait_for "the uninstaller to remove the programs" test ! -e "$installed"
+wait_for "the uninstaller to remove the Start-menu folder" test ! -e "$menu"
+! "$wine/wine64" reg query "$uninstall_key" >/dev/null 2>&1 || fail "still listed among the installed programs"
+wine_snapshot | diff "$work/wine-before" - || fail "uninstalling did not restore drive C:"
+echo "installer run silently, command run, uninstalled; nothing left behind"

@@ -1,0 +1,254 @@
+// The real altrova-convert, run as a script runs it: exit status, what it
+// prints, and a document byte for byte the one RunConversion writes for the
+// same settings, on every platform the program is built for.
+#include "ConversionRun.h"
+#include "ProgramRun.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Standard output and error are text streams: on Windows the C runtime writes
+// CR LF for every line feed.
+#ifdef _WIN32
+const std::string LineEnd = "\r\n";
+#else
+const std::string LineEnd = "\n";
+#endif
+
+const std::string Program = "altrova-convert";
+
+// Field 4 is the barometric and field 16 the GPS altitude; each header's unit
+// letter follows from its column names, so the settings all show in the points.
+const std::string MetreLog =
+    "Time,a,b,c,AltM,f5,f6,f7,f8,f9,Lat,NS,Lon,EW,f14,f15,GpsAltM,end\n"
+    "1,2,3,4,500,6,7,8,9,10,4730.5000,N,00830.2500,E,14,15,1620,x\n"
+    "1,2,3,4,510,6,7,8,9,10,4731.0000,S,00831.0000,W,14,15,1630,x\n";
+const std::string FeetLog =
+    "Time,a,b,c,AltF,f5,f6,f7,f8,f9,Lat,NS,Lon,EW,f14,f15,GpsAltF,end\n"
+    "1,2,3,4,1000,6,7,8,9,10,4732.0000,N,00832.0000,E,14,15,3281,x\n";
+// A name in two lines, CR LF and a final line feed: all of it is the name.
+const std::string DescriptionBytes = "\xc3\x9c" "ber den Alpen\r\nzweiter Flug\n";
+
+std::string Text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Every file of a folder, by its name in UTF-8, with its bytes.
+std::map<std::string, std::string> Listing(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        files[Text(entry.path().filename())] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+    }
+    return files;
+}
+
+class ConvertProgramTest : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    const fs::path Output = Folder / "out";  // a folder of its own, listed whole
+    std::map<std::string, fs::path> Paths;
+
+    void SetUp() override {
+        fs::create_directory(Output);
+        Paths = {
+            {"{metres}", Folder / "metres.csv"},
+            {"{feet}", Folder / "feet.csv"},
+            {"{descfile}", Folder / "name.txt"},
+            {"{unicode}", Folder.Path() / fs::path(u8"Fl\u00fcge \u00fcber 3000 m \u2013 Tag 1.csv")},
+            {"{missing}", Folder / "missing.csv"},
+            {"{out}", Output / "track.kml"},
+            {"{unicodeout}", Output / fs::path(u8"Ausgabe \u00fc \u00df \u6771\u4eac.kml")},
+            {"{nofolder}", Output / "no such folder" / "track.kml"},
+            {"{logs}", Folder / "logs"},
+        };
+        fs::create_directory(Paths["{logs}"]);
+        WriteBytes(Paths["{metres}"], MetreLog);
+        WriteBytes(Paths["{feet}"], FeetLog);
+        WriteBytes(Paths["{unicode}"], FeetLog + MetreLog);
+        WriteBytes(Paths["{descfile}"], DescriptionBytes);
+    }
+
+    fs::path Resolve(const std::string& token) { return Paths.at(token); }
+
+    // Each token in an argument replaced by its path's text.
+    std::vector<std::string> Arguments(std::vector<std::string> arguments) {
+        for (std::string& argument : arguments) {
+            for (const auto& [token, path] : Paths) {
+                const std::size_t at = argument.find(token);
+                if (at != std::string::npos) {
+                    argument.replace(at, token.size(), Text(path));
+                }
+            }
+        }
+        return arguments;
+    }
+
+    // The output folder emptied, or holding an earlier document.
+    void PrepareOutput(bool earlierDocument) {
+        fs::remove_all(Output);
+        fs::create_directory(Output);
+        if (earlierDocument) {
+            WriteBytes(Paths["{out}"], "earlier document");
+        }
+    }
+
+    TProgramRun Run(const std::vector<std::string>& arguments) {
+        return RunProgram(ALTROVA_CONVERT_PROGRAM, Arguments(arguments));
+    }
+};
+
+struct TProgramCase {
+    const char* Name;
+    std::vector<std::string> Arguments = {};
+    std::vector<std::string> Inputs = {};  // tokens, in order
+    std::string OutputFile = "";           // token
+    TAltitudeSource AltitudeSource = asBarometer;
+    bool ForceFeet = false;
+    std::int32_t ZOffset = 0;
+    std::string Description = "";
+    bool EarlierDocument = false;
+    int ExitStatus = 0;
+};
+
+}  // namespace
+
+TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
+    const TProgramCase cases[] = {
+        {.Name = "defaults",
+         .Arguments = {"-o", "{out}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}"},
+        {.Name = "every setting, values apart",
+         .Arguments = {"--altitude", "gps", "--feet", "--offset", "15m", "--description",
+                       "Flug \xc3\xbc" "ber \"die\" Alpen, C:\\Logs\\ 2\\", "-o", "{out}", "{metres}", "{feet}"},
+         .Inputs = {"{metres}", "{feet}"},
+         .OutputFile = "{out}",
+         .AltitudeSource = asGps,
+         .ForceFeet = true,
+         .ZOffset = 15,
+         .Description = "Flug \xc3\xbc" "ber \"die\" Alpen, C:\\Logs\\ 2\\"},
+        {.Name = "ground, negative offset, values after =",
+         .Arguments = {"--altitude=ground", "--offset=-20", "--output={out}", "--description=", "{feet}", "{metres}",
+                       "{feet}"},
+         .Inputs = {"{feet}", "{metres}", "{feet}"},
+         .OutputFile = "{out}",
+         .AltitudeSource = asClampToGround,
+         .ZOffset = -20},
+        {.Name = "description file taken byte for byte",
+         .Arguments = {"--description-file", "{descfile}", "-o{out}", "--", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .Description = DescriptionBytes},
+        {.Name = "names beyond ASCII, with blanks",
+         .Arguments = {"-o", "{unicodeout}", "--description", "\xe6\x9d\xb1\xe4\xba\xac \xe2\x80\x93 Z\xc3\xbcrich",
+                       "{unicode}", "{metres}"},
+         .Inputs = {"{unicode}", "{metres}"},
+         .OutputFile = "{unicodeout}",
+         .Description = "\xe6\x9d\xb1\xe4\xba\xac \xe2\x80\x93 Z\xc3\xbcrich"},
+        {.Name = "an earlier document is replaced",
+         .Arguments = {"-o", "{out}", "{feet}"},
+         .Inputs = {"{feet}"},
+         .OutputFile = "{out}",
+         .EarlierDocument = true},
+        {.Name = "a missing input stops the run",
+         .Arguments = {"-o", "{out}", "{metres}", "{missing}", "{feet}"},
+         .Inputs = {"{metres}", "{missing}", "{feet}"},
+         .OutputFile = "{out}",
+         .ExitStatus = 1},
+        {.Name = "a missing input leaves the earlier document",
+         .Arguments = {"-o", "{out}", "{missing}"},
+         .Inputs = {"{missing}"},
+         .OutputFile = "{out}",
+         .EarlierDocument = true,
+         .ExitStatus = 1},
+        {.Name = "output in a missing folder",
+         .Arguments = {"-o", "{nofolder}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{nofolder}",
+         .ExitStatus = 1},
+        {.Name = "an input given as a folder",
+         .Arguments = {"-o", "{out}", "{metres}", "{logs}"},
+         .Inputs = {"{metres}", "{logs}"},
+         .OutputFile = "{out}",
+         .ExitStatus = 1},
+    };
+    for (const TProgramCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        TConversionSettings settings;
+        for (const std::string& input : row.Inputs) {
+            settings.InputFiles.push_back(Resolve(input));
+        }
+        settings.OutputFile = Resolve(row.OutputFile);
+        settings.AltitudeSource = row.AltitudeSource;
+        settings.ForceFeet = row.ForceFeet;
+        settings.ZOffset = row.ZOffset;
+        settings.Description = row.Description;
+
+        PrepareOutput(row.EarlierDocument);
+        const TConversionOutcome outcome = RunConversion(settings);
+        const auto expected = Listing(Output);
+        PrepareOutput(row.EarlierDocument);
+        const TProgramRun run = Run(row.Arguments);
+
+        EXPECT_EQ(run.ExitStatus, row.ExitStatus);
+        EXPECT_EQ(outcome.Warning, row.ExitStatus != 0) << outcome.Text;
+        EXPECT_EQ(run.Errors, outcome.Warning ? Program + ": " + outcome.Text + LineEnd : "");
+        EXPECT_EQ(run.Output, "");
+        EXPECT_EQ(Listing(Output), expected);
+    }
+}
+
+TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
+    const std::string usage = "Usage: " + Program + " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]";
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        int ExitStatus;
+        std::string OutputStart;
+        std::string ErrorsStart;
+    } cases[] = {
+        {"no arguments", {}, 2, "", Program + ": no output file given (-o OUTPUT)" + LineEnd + usage + LineEnd},
+        {"unknown altitude", {"--altitude", "air", "-o", "{out}", "{metres}"}, 2, "",
+         Program + ": --altitude takes barometer, gps or ground, not 'air'" + LineEnd + usage + LineEnd},
+        {"unknown option", {"-o", "{out}", "--verbose", "{metres}"}, 2, "",
+         Program + ": unrecognized option '--verbose'" + LineEnd + usage + LineEnd},
+        {"--help", {"--help"}, 0, usage + LineEnd, ""},
+        {"--help among settings", {"-o", "{out}", "{metres}", "-h"}, 0, usage + LineEnd, ""},
+        {"--version", {"--version"}, 0, Program + " " ALTROVA_VERSION + LineEnd, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        PrepareOutput(true);
+        const auto before = Listing(Output);
+        const TProgramRun run = Run(row.Arguments);
+        EXPECT_EQ(run.ExitStatus, row.ExitStatus);
+        EXPECT_EQ(run.Output.substr(0, row.OutputStart.size()), row.OutputStart);
+        EXPECT_EQ(run.Errors.substr(0, row.ErrorsStart.size()), row.ErrorsStart);
+        EXPECT_EQ(run.Output.empty(), row.OutputStart.empty());
+        EXPECT_EQ(run.Errors.empty(), row.ErrorsStart.empty());
+        EXPECT_EQ(Listing(Output), before);
+    }
+    // The version line is all there is.
+    EXPECT_EQ(Run({"--version"}).Output, Program + " " ALTROVA_VERSION + LineEnd);
+}
+
+TEST_F(ConvertProgramTest, MissingDescriptionFileLeavesTheOutputAlone) {
+    PrepareOutput(true);
+    const auto before = Listing(Output);
+    const TProgramRun run = Run({"--description-file", "{missing}", "-o", "{out}", "{metres}"});
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_EQ(run.Errors, Program + ": Unable to open " + Text(Resolve("{missing}")) + LineEnd);
+    EXPECT_EQ(run.Output, "");
+    EXPECT_EQ(Listing(Output), before);
+}
