@@ -1,9 +1,8 @@
 #include "TrackLogGenerator.h"
+#include "GeneratedLogFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -279,27 +278,6 @@ void TTrackLogGenerator::AppendLine(std::string& out) {
 }
 
 bool WriteTrackLog(const std::filesystem::path& path, std::uint64_t seed, bool feetHeader, std::uint64_t targetBytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "wb"), &std::fclose);
-    if (!file) {
-        return false;
-    }
     TTrackLogGenerator generator(seed, feetHeader);
-    std::string chunk = generator.Header();
-    std::uint64_t total = chunk.size();
-    constexpr std::size_t ChunkSize = 1 << 20;
-    for (;;) {
-        while (chunk.size() < ChunkSize && total < targetBytes) {
-            const std::size_t before = chunk.size();
-            generator.AppendLine(chunk);
-            total += chunk.size() - before;
-        }
-        if (std::fwrite(chunk.data(), 1, chunk.size(), file.get()) != chunk.size()) {
-            return false;
-        }
-        chunk.clear();
-        if (total >= targetBytes) {
-            break;
-        }
-    }
-    return std::fclose(file.release()) == 0;
+    return WriteGeneratedLog(path, generator, targetBytes);
 }
