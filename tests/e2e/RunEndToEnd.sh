@@ -47,6 +47,28 @@ output="$work/out/track.kml"
 # Typed after the initial line break of the description.
 description='Gipfel 😀 & <Grat> 𝄞'
 
+# Types a text into the focused control: characters on the keyboard as keys;
+# those beyond the BMP, which xdotool can only type by remapping a key while
+# the program may still read the old map, pasted through the clipboard.
+type_description() {
+  local LC_ALL=C.UTF-8  # characters, not bytes, in the string operations
+  local text=$1 piece=""
+  while [ -n "$text" ]; do
+    local char=${text:0:1}
+    text=${text:1}
+    if [ "$(printf '%s' "$char" | wc -c)" -lt 4 ]; then
+      piece+=$char
+      continue
+    fi
+    [ -z "$piece" ] || xdotool type --delay 20 "$piece"
+    piece=""
+    printf '%s' "$char" | xclip -selection clipboard -i
+    wait_for "the clipboard to hold $char" bash -c '[ "$(xclip -o -selection clipboard -t UTF8_STRING)" = "$1" ]' _ "$char"
+    xdotool key ctrl+v
+  done
+  [ -z "$piece" ] || xdotool type --delay 20 "$piece"
+}
+
 # Without a display: one line on standard error, exit code 1, no abort.
 status=0
 (
@@ -114,7 +136,7 @@ wait_for "the main window to take the focus back" focused "Altrova 1.0"
 # From Select, Tab reaches Delete, then the description with its caret on the
 # second line; Tab on to the check box, where Enter presses Convert.
 xdotool key Tab Tab
-xdotool type --delay 20 "$description"
+type_description "$description"
 xdotool key Tab Return
 
 wait_for "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
