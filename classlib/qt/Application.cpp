@@ -175,22 +175,6 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
     Handle->ReactivateAfterModal(parent);
 }
 
-void TApplication::ShowException(const std::exception& error)
-{
-    MessageBox(error.what(), ApplicationTitle, MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
-{
-    try {
-        handler(sender);
-    } catch (const std::exception& error) {
-        ShowException(error);
-    } catch (...) {
-        ShowException(Exception("An unknown error occurred."));
-    }
-}
-
 QWidget* TApplication::TImpl::ModalParent() const
 {
     if (QWidget* modal = activeModalWidget())

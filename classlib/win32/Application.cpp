@@ -89,22 +89,6 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
     MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), flags | modality);
 }
 
-void TApplication::ShowException(const std::exception& error)
-{
-    MessageBox(error.what(), ApplicationTitle, MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
-{
-    try {
-        handler(sender);
-    } catch (const std::exception& error) {
-        ShowException(error);
-    } catch (...) {
-        ShowException(Exception("An unknown error occurred."));
-    }
-}
-
 TBusyCursor::TBusyCursor()
 {
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
