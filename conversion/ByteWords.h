@@ -33,15 +33,6 @@ inline TWord Load(const char* text) {
     return Reordered(word);
 }
 
-// Loads count (< 8) bytes; the missing upper bytes read as NUL.
-inline TWord LoadPartial(const char* text, std::size_t count) {
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, text, count);
-    TWord word;
-    std::memcpy(&word, bytes, sizeof word);
-    return Reordered(word);
-}
-
 inline void Store(char* text, TWord word) {
     word = Reordered(word);
     std::memcpy(text, &word, sizeof word);
