@@ -6,6 +6,8 @@
 // every field. The same bytes for the same seed on every platform.
 #pragma once
 
+#include "GeneratedLogText.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,10 +27,8 @@ public:
     void AppendLine(std::string& out);
 
 private:
-    std::uint64_t NextRandom();
-    std::int64_t RandomBetween(std::int64_t low, std::int64_t high);  // both included
 
-    std::uint64_t State;
+    TLogRandom Random;
     TLoggerLogShape Shape;
     std::int64_t Index = 0;
     std::int64_t TenthsOfDay = 0;

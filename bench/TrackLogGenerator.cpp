@@ -10,29 +10,6 @@ namespace {
 constexpr std::int64_t UnitsPerMinute = 100000;
 constexpr std::int64_t UnitsPerDegree = 60 * UnitsPerMinute;
 
-// Appends value as decimal text with at least minDigits integer digits and
-// `decimals` digits after a point taken from the last digits of value; plain
-// integer arithmetic, so no locale or formatter can change the bytes.
-void AppendFixed(std::string& out, std::int64_t value, int decimals, int minDigits = 1) {
-    char digits[32];
-    int count = 0;
-    const bool negative = value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    while (count < decimals + minDigits || magnitude != 0) {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    if (negative) {
-        out += '-';
-    }
-    for (int i = count - 1; i >= 0; --i) {
-        out += digits[i];
-        if (i == decimals && decimals > 0) {
-            out += '.';
-        }
-    }
-}
-
 // Degrees and minutes as a log writes them: degrees x 100 + minutes, the
 // minutes with `decimals` places (cut, not rounded, like a receiver does).
 void AppendDegreesMinutes(std::string& out, std::int64_t units, int degreeDigits, int decimals) {
@@ -112,23 +89,11 @@ void AlignFieldAtBoundary(std::string (&fields)[18], std::size_t field, std::siz
 }  // namespace
 
 TTrackLogGenerator::TTrackLogGenerator(std::uint64_t seed, bool feetHeader)
-    : State(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL), Feet(feetHeader) {
+    : Random(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL), Feet(feetHeader) {
     StartFlight();
 }
 
 // splitmix64: small, fast, and the same sequence everywhere.
-std::uint64_t TTrackLogGenerator::NextRandom() {
-    std::uint64_t z = (State += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-std::int64_t TTrackLogGenerator::RandomBetween(std::int64_t low, std::int64_t high) {
-    const auto span = static_cast<std::uint64_t>(high - low) + 1;
-    return low + static_cast<std::int64_t>(NextRandom() % span);
-}
-
 std::string TTrackLogGenerator::Header() const {
     const char* const unit = Feet ? "F" : "M";
     return std::string("Time,Date,Fix,Sats,PressAlt") + unit +
@@ -138,22 +103,22 @@ std::string TTrackLogGenerator::Header() const {
 void TTrackLogGenerator::StartFlight() {
     // Launch sites anywhere between the polar circles, in every hemisphere;
     // a few close to the equator or the prime meridian.
-    South = RandomBetween(0, 1) == 1;
-    West = RandomBetween(0, 1) == 1;
-    const bool nearZero = RandomBetween(0, 9) == 0;
-    LatitudeMicroMinutes = nearZero ? RandomBetween(0, 2 * UnitsPerMinute) : RandomBetween(UnitsPerDegree, 66 * UnitsPerDegree);
-    LongitudeMicroMinutes = nearZero ? RandomBetween(0, 2 * UnitsPerMinute) : RandomBetween(UnitsPerDegree, 179 * UnitsPerDegree);
-    HeadingTenths = RandomBetween(0, 3599);
-    AltitudeMetres = RandomBetween(-30, 2500);
+    South = Random.Between(0, 1) == 1;
+    West = Random.Between(0, 1) == 1;
+    const bool nearZero = Random.Between(0, 9) == 0;
+    LatitudeMicroMinutes = nearZero ? Random.Between(0, 2 * UnitsPerMinute) : Random.Between(UnitsPerDegree, 66 * UnitsPerDegree);
+    LongitudeMicroMinutes = nearZero ? Random.Between(0, 2 * UnitsPerMinute) : Random.Between(UnitsPerDegree, 179 * UnitsPerDegree);
+    HeadingTenths = Random.Between(0, 3599);
+    AltitudeMetres = Random.Between(-30, 2500);
     ClimbTenths = 0;
-    SecondsOfDay = RandomBetween(8 * 3600, 14 * 3600);
-    RecordsLeft = RandomBetween(500, 20000);
+    SecondsOfDay = Random.Between(8 * 3600, 14 * 3600);
+    RecordsLeft = Random.Between(500, 20000);
 }
 
 void TTrackLogGenerator::AppendRecord(std::string& out) {
     // Move on: a turning, climbing and sinking glider at about 100 km/h.
-    HeadingTenths = (HeadingTenths + RandomBetween(-60, 60) + 3600) % 3600;
-    const std::int64_t step = RandomBetween(1000, 2000);  // units per record
+    HeadingTenths = (HeadingTenths + Random.Between(-60, 60) + 3600) % 3600;
+    const std::int64_t step = Random.Between(1000, 2000);  // units per record
     const std::int64_t quarter = HeadingTenths / 900;     // a coarse but plausible direction
     const std::int64_t along = (quarter % 2 == 0) ? step : -step;
     if (quarter < 2) {
@@ -163,17 +128,17 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
     }
     LatitudeMicroMinutes = std::min<std::int64_t>(std::max<std::int64_t>(LatitudeMicroMinutes, 0), 90 * UnitsPerDegree - 1);
     LongitudeMicroMinutes = std::min<std::int64_t>(std::max<std::int64_t>(LongitudeMicroMinutes, 0), 180 * UnitsPerDegree - 1);
-    ClimbTenths = std::min<std::int64_t>(std::max<std::int64_t>(ClimbTenths * 7 / 8 + RandomBetween(-8, 8), -50), 50);
+    ClimbTenths = std::min<std::int64_t>(std::max<std::int64_t>(ClimbTenths * 7 / 8 + Random.Between(-8, 8), -50), 50);
     AltitudeMetres = std::min<std::int64_t>(std::max<std::int64_t>(AltitudeMetres + ClimbTenths / 10, -50), 6000);
     SecondsOfDay = (SecondsOfDay + 1) % 86400;
 
-    const std::int64_t kind = RandomBetween(0, 999);
+    const std::int64_t kind = Random.Between(0, 999);
     // Records with a single blank late in the line have no other blank;
     // records with a field moved to a 64-byte boundary have one after each comma.
     const bool lateBlank = kind >= 8 && kind <= 13;
     const bool aligned = kind >= 18 && kind <= 23;
     // Separators vary by record: plain commas, a blank after, blanks and tabs around.
-    const std::int64_t style = lateBlank ? 0 : aligned ? 6 : RandomBetween(0, 9);
+    const std::int64_t style = lateBlank ? 0 : aligned ? 6 : Random.Between(0, 9);
     const char* const separator = style < 6 ? "," : style < 9 ? ", " : " ,\t";
     const int decimals = static_cast<int>(3 + LineNumber % 3);
     auto altitudeText = [&](std::int64_t metres) {
@@ -184,10 +149,10 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
     std::string* f = fields;
     const std::int64_t hours = SecondsOfDay / 3600;
     const std::int64_t minutes = SecondsOfDay / 60 % 60;
-    AppendFixed(f[0], (hours * 10000 + minutes * 100 + SecondsOfDay % 60) * 100 + RandomBetween(0, 9) * 10, 2, 6);
+    AppendFixed(f[0], (hours * 10000 + minutes * 100 + SecondsOfDay % 60) * 100 + Random.Between(0, 9) * 10, 2, 6);
     AppendFixed(f[1], 120626, 0, 6);
     f[2] = kind == 1 ? "V" : "A";
-    AppendFixed(f[3], RandomBetween(4, 12), 0);
+    AppendFixed(f[3], Random.Between(4, 12), 0);
     if (kind == 2) {
         f[4] = "";  // an empty altitude keeps the earlier record's value
     } else {
@@ -196,11 +161,11 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
         }
         AppendFixed(f[4], altitudeText(AltitudeMetres), 0);
     }
-    AppendFixed(f[5], RandomBetween(200, 1400), 1);
+    AppendFixed(f[5], Random.Between(200, 1400), 1);
     AppendFixed(f[6], HeadingTenths, 1);
     AppendFixed(f[7], ClimbTenths, 1);
-    AppendFixed(f[8], RandomBetween(-5, 30), 0);
-    AppendFixed(f[9], RandomBetween(110, 130), 1);
+    AppendFixed(f[8], Random.Between(-5, 30), 0);
+    AppendFixed(f[9], Random.Between(110, 130), 1);
     if (kind == 1) {  // a void fix: zero position
         f[10] = "0000.0000";
         f[12] = "00000.0000";
@@ -216,11 +181,11 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
     if (style == 8) {
         f[11] += " ";
     }
-    AppendFixed(f[14], RandomBetween(6, 40), 1);
-    AppendFixed(f[15], RandomBetween(8, 50), 1);
-    AppendFixed(f[16], altitudeText(AltitudeMetres + RandomBetween(-15, 15)), 0);
+    AppendFixed(f[14], Random.Between(6, 40), 1);
+    AppendFixed(f[15], Random.Between(8, 50), 1);
+    AppendFixed(f[16], altitudeText(AltitudeMetres + Random.Between(-15, 15)), 0);
     f[17] = "*";
-    AppendFixed(f[17], RandomBetween(0, 99), 0, 2);
+    AppendFixed(f[17], Random.Between(0, 99), 0, 2);
     if (kind == 5) {  // an over-long line: its tail is read as a line of its own
         f[17].append(240, 'x');
     }
@@ -228,10 +193,10 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
         f[10].insert(2, "\r");  // a stray carriage return vanishes when read
     }
     if (lateBlank) {
-        PlaceLateBlank(fields, kind % 4, 64 * RandomBetween(1, 3) + RandomBetween(-1, 1));
+        PlaceLateBlank(fields, kind % 4, 64 * Random.Between(1, 3) + Random.Between(-1, 1));
     }
     if (aligned) {
-        AlignFieldAtBoundary(fields, static_cast<std::size_t>(10 + kind % 4), static_cast<std::size_t>(64 * RandomBetween(1, 2)));
+        AlignFieldAtBoundary(fields, static_cast<std::size_t>(10 + kind % 4), static_cast<std::size_t>(64 * Random.Between(1, 2)));
     }
     if (kind == 14) {
         f[12].insert(2, "\t");  // a tab inside a number is removed like a blank
@@ -255,7 +220,7 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
         return;
     }
 
-    const std::size_t fieldCount = kind == 7 ? static_cast<std::size_t>(RandomBetween(1, 13)) : 18;  // cut off
+    const std::size_t fieldCount = kind == 7 ? static_cast<std::size_t>(Random.Between(1, 13)) : 18;  // cut off
     for (std::size_t i = 0; i < fieldCount; ++i) {
         if (i > 0) {
             out += separator;
@@ -270,7 +235,7 @@ void TTrackLogGenerator::AppendLine(std::string& out) {
     if (RecordsLeft-- <= 0) {
         StartFlight();
     }
-    if (RandomBetween(0, 999) == 0) {
+    if (Random.Between(0, 999) == 0) {
         out += "\r\n";  // a blank line
         return;
     }

@@ -11,6 +11,8 @@
 // against a plain reference.
 #pragma once
 
+#include "GeneratedLogText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -30,12 +32,10 @@ public:
     void AppendLine(std::string& out);
 
 private:
-    std::uint64_t NextRandom();
-    std::int64_t RandomBetween(std::int64_t low, std::int64_t high);  // both included
     void StartFlight();
     void AppendRecord(std::string& out);
 
-    std::uint64_t State;
+    TLogRandom Random;
     bool Feet;
     std::uint64_t LineNumber = 0;
 
