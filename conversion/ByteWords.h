@@ -38,6 +38,14 @@ inline void Store(char* text, TWord word) {
     std::memcpy(text, &word, sizeof word);
 }
 
+// Stores the low four bytes of a word of text.
+inline void StoreHalf(char* text, std::uint32_t half) {
+    if constexpr (std::endian::native == std::endian::big) {
+        half = static_cast<std::uint32_t>(Reordered(half) >> 32);
+    }
+    std::memcpy(text, &half, sizeof half);
+}
+
 // 0x80 in every byte that is zero. Per byte, (b & 0x7F) + 0x7F stays below
 // 0x100, so no carry reaches the next byte.
 inline TWord ZeroBytes(TWord word) {

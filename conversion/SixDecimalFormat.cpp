@@ -2,6 +2,7 @@
 
 #include "ByteWords.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -63,26 +64,39 @@ std::uint64_t RoundToMillionths(double magnitude) {
     return cut + (withHalf & (static_cast<std::uint64_t>(belowHalf) | cut) & 1);
 }
 
-// Writes a whole number in decimal. Coordinates have one to three integer
-// digits; those are written in place with fixed-size copies. Longer numbers
-// (altitudes) have their digits counted, then written from the last, two at
-// a time, straight into place. Values reach 2^32 at most (a coordinate just
-// below 2^32 may round up to it), which has ten digits.
+// Magnitudes below this take the quick rounding first.
+constexpr double QuickPathLimit = 1024.0;
+
+// The same rounding as RoundToMillionths for a magnitude below
+// QuickPathLimit, from one floating product in nearly every case. The exact
+// product P = magnitude x 10^6 is below 2^30, where doubles are spaced 2^-23
+// apart at most, so the computed product s lies within 2^-24 of P.
+// s - trunc(s) is exact; when it lies farther than 2^-22 from one half, P
+// lies on the same side of trunc(s) + 1/2 as s (P may pass trunc(s) or
+// trunc(s) + 1 by less than 2^-23, where it still rounds to the same whole
+// number), and that side gives the rounding. An exact half (s = P then) and
+// its near neighbours take the exact path.
+std::uint32_t QuickRoundToMillionths(double magnitude) {
+    constexpr double Margin = 0x1.0p-22;
+    const double scaled = magnitude * static_cast<double>(Million);
+    const auto cut = static_cast<std::uint32_t>(static_cast<std::int64_t>(scaled));
+    const double fraction = scaled - static_cast<double>(cut);
+    if (std::abs(fraction - 0.5) > Margin) {
+        return cut + (fraction > 0.5 ? 1 : 0);
+    }
+    return static_cast<std::uint32_t>(RoundToMillionths(magnitude));
+}
+
+// Writes a whole number in decimal. Values reach 2^32 at most (a coordinate
+// just below 2^32 may round up to it), which has ten digits: they are counted,
+// then written from the last, two at a time, straight into place.
 char* WriteWholeNumber(char* dest, std::uint64_t value) {
     if (value < 10) {
         *dest = static_cast<char>('0' + value);
         return dest + 1;
     }
-    if (value < 100) {
-        std::memcpy(dest, DigitPairs + 2 * value, 2);
-        return dest + 2;
-    }
-    if (value < 1000) {
-        *dest = static_cast<char>('0' + value / 100);
-        std::memcpy(dest + 1, DigitPairs + 2 * (value % 100), 2);
-        return dest + 3;
-    }
-    const std::size_t digits = 4 + std::size_t{value >= 10000} + std::size_t{value >= 100000} +
+    const std::size_t digits = 2 + std::size_t{value >= 100} + std::size_t{value >= 1000} +
+                               std::size_t{value >= 10000} + std::size_t{value >= 100000} +
                                std::size_t{value >= 1000000} + std::size_t{value >= 10000000} +
                                std::size_t{value >= 100000000} + std::size_t{value >= 1000000000};
     char* const end = dest + digits;
@@ -100,20 +114,55 @@ char* WriteWholeNumber(char* dest, std::uint64_t value) {
     return end;
 }
 
-// The six decimal digits of a number below 10^6, as the first six bytes of
-// a word (the first digit in byte 0), found without a division. As eight
-// digits with two leading zeros: split into two 4-digit numbers, one per
-// 32-bit half, then each into 2-digit numbers (x / 100 = x * 10486 >> 20 for
-// x < 43699), then into digits (x / 10 = x * 103 >> 10 for x < 1000). No
-// product reaches the next field, and the masks keep each field's quotient
-// only, so the fields never mix.
+// Numbers below 1000 as text in the low bytes of a word, the first character
+// in byte 0 (ByteWords' order), stored four bytes at once: three digits with
+// leading zeros, and as few digits as the number needs with their count.
+constexpr std::uint32_t Thousand = 1000;
+
+struct TShortNumber {
+    std::uint32_t Text;
+    std::uint32_t Length;
+};
+
+constexpr std::uint32_t DigitsAsBytes(std::uint32_t value, std::uint32_t digits) {
+    std::uint32_t text = 0;
+    for (std::uint32_t i = digits; i > 0; --i, value /= 10) {
+        text |= ('0' + value % 10) << (8 * (i - 1));
+    }
+    return text;
+}
+
+constexpr auto MakePaddedThreeDigits() {
+    std::array<std::uint32_t, Thousand> table{};
+    for (std::uint32_t value = 0; value < Thousand; ++value) {
+        table[value] = DigitsAsBytes(value, 3);
+    }
+    return table;
+}
+
+constexpr auto MakeShortNumbers() {
+    std::array<TShortNumber, Thousand> table{};
+    for (std::uint32_t value = 0; value < Thousand; ++value) {
+        const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
+        table[value] = {DigitsAsBytes(value, digits), digits};
+    }
+    return table;
+}
+
+constexpr auto PaddedThreeDigits = MakePaddedThreeDigits();
+constexpr auto ShortNumbers = MakeShortNumbers();
+
+// Writes a number below 1000 without leading zeros; four bytes are stored.
+char* WriteShortNumber(char* dest, std::uint32_t value) {
+    ByteWords::StoreHalf(dest, ShortNumbers[value].Text);
+    return dest + ShortNumbers[value].Length;
+}
+
+// The six decimal digits of a number below 10^6 in the first six bytes of a
+// word, the top two bytes zero.
 ByteWords::TWord SixDigitBytes(std::uint32_t decimals) {
-    std::uint64_t fields = (decimals / 10000) | (std::uint64_t{decimals % 10000} << 32);
-    const std::uint64_t hundreds = ((fields * 10486) >> 20) & 0x0000007F0000007FULL;
-    fields = hundreds | ((fields - 100 * hundreds) << 16);
-    const std::uint64_t tens = ((fields * 103) >> 10) & 0x000F000F000F000FULL;
-    fields = tens | ((fields - 10 * tens) << 8);
-    return (fields + 0x3030303030303030ULL) >> 16;  // drops the two leading zeros
+    return PaddedThreeDigits[decimals / Thousand] |
+           ByteWords::TWord{PaddedThreeDigits[decimals % Thousand]} << 24;
 }
 
 }  // namespace
@@ -124,22 +173,41 @@ char* FormatWholeNumber(char* dest, std::int32_t value) {
     }
     // The magnitude in unsigned arithmetic, where -2^31 has one.
     const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    if (magnitude < Thousand) {
+        return WriteShortNumber(dest, magnitude);
+    }
+    if (magnitude < Thousand * Thousand) {
+        char* const p = WriteShortNumber(dest, magnitude / Thousand);
+        ByteWords::StoreHalf(p, PaddedThreeDigits[magnitude % Thousand]);
+        return p + 3;
+    }
     return WriteWholeNumber(dest, magnitude);
 }
 
 char* FormatSixDecimals(char* dest, double value) {
     const bool negative = std::signbit(value);
     const double magnitude = negative ? -value : value;
+    char* p = dest;
+    if (magnitude < QuickPathLimit) {  // false for NaN
+        const std::uint32_t millionths = QuickRoundToMillionths(magnitude);
+        const std::uint32_t whole = millionths / Million;
+        if (whole < Thousand) {
+            *p = '-';
+            p = WriteShortNumber(p + (negative ? 1 : 0), whole);
+            *p++ = '.';
+            // Eight bytes stored, six of them digits: the two after the text
+            // are within the room the caller gives.
+            ByteWords::Store(p, SixDigitBytes(millionths % Million));
+            return p + 6;
+        }
+    }
     if (magnitude < IntegerPathLimit) {  // false for NaN
         const std::uint64_t millionths = RoundToMillionths(magnitude);
-        char* p = dest;
         if (negative) {
             *p++ = '-';
         }
         p = WriteWholeNumber(p, millionths / Million);
         *p++ = '.';
-        // Eight bytes stored, six of them digits: the two after the text
-        // are within the room the caller gives.
         ByteWords::Store(p, SixDigitBytes(static_cast<std::uint32_t>(millionths % Million)));
         return p + 6;
     }
