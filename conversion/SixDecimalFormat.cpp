@@ -19,7 +19,7 @@ constexpr char DigitPairs[] =
 
 constexpr std::uint64_t Million = 1000000;
 
-// Magnitudes below this take the exact integer path; larger ones (and
+// Magnitudes below this take the integer path; larger ones (and
 // infinities and NaN) go to the general formatter.
 constexpr double IntegerPathLimit = 4294967296.0;  // 2^32
 
@@ -33,7 +33,7 @@ constexpr double IntegerPathLimit = 4294967296.0;  // 2^32
 // below it (less than 2^53), and the bits shifted out say whether the value
 // lies above the half. When k - 1 >= 73 the whole product is below the half:
 // the value rounds to 0.
-std::uint64_t RoundToMillionths(double magnitude) {
+std::uint64_t ExactRoundToMillionths(double magnitude) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const auto biased = static_cast<int>(bits >> 52);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -64,27 +64,23 @@ std::uint64_t RoundToMillionths(double magnitude) {
     return cut + (withHalf & (static_cast<std::uint64_t>(belowHalf) | cut) & 1);
 }
 
-// Magnitudes below this take the quick rounding first.
-constexpr double QuickPathLimit = 1024.0;
-
-// The same rounding as RoundToMillionths for a magnitude below
-// QuickPathLimit, from one floating product in nearly every case. The exact
-// product P = magnitude x 10^6 is below 2^30, where doubles are spaced 2^-23
-// apart at most, so the computed product s lies within 2^-24 of P.
-// s - trunc(s) is exact; when it lies farther than 2^-22 from one half, P
-// lies on the same side of trunc(s) + 1/2 as s (P may pass trunc(s) or
-// trunc(s) + 1 by less than 2^-23, where it still rounds to the same whole
-// number), and that side gives the rounding. An exact half (s = P then) and
-// its near neighbours take the exact path.
-std::uint32_t QuickRoundToMillionths(double magnitude) {
-    constexpr double Margin = 0x1.0p-22;
+// The same rounding as ExactRoundToMillionths, from one floating product
+// unless that lands on a half. The exact product P = magnitude x 10^6 is below
+// 2^32 x 10^6 < 2^52, where every whole number and every half is a double.
+// Rounding to the nearest double is monotonic and keeps doubles as they are,
+// so the computed product s = fl(P) lies on the same side of each half and
+// each whole number as P, or on it: with n = trunc(s), s > n + 1/2 gives
+// n + 1/2 < P < n + 1, and n <= s < n + 1/2 gives n - 1/2 < P < n + 1/2.
+// s = n + 1/2 tells nothing (P may be the half itself or lie near it): the
+// exact rounding decides.
+std::uint64_t RoundToMillionths(double magnitude) {
     const double scaled = magnitude * static_cast<double>(Million);
-    const auto cut = static_cast<std::uint32_t>(static_cast<std::int64_t>(scaled));
-    const double fraction = scaled - static_cast<double>(cut);
-    if (std::abs(fraction - 0.5) > Margin) {
+    const auto cut = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+    const double fraction = scaled - static_cast<double>(cut);  // exact
+    if (fraction != 0.5) {
         return cut + (fraction > 0.5 ? 1 : 0);
     }
-    return static_cast<std::uint32_t>(RoundToMillionths(magnitude));
+    return ExactRoundToMillionths(magnitude);
 }
 
 // Writes a whole number in decimal. Values reach 2^32 at most (a coordinate
@@ -187,27 +183,16 @@ char* FormatWholeNumber(char* dest, std::int32_t value) {
 char* FormatSixDecimals(char* dest, double value) {
     const bool negative = std::signbit(value);
     const double magnitude = negative ? -value : value;
-    char* p = dest;
-    if (magnitude < QuickPathLimit) {  // false for NaN
-        const std::uint32_t millionths = QuickRoundToMillionths(magnitude);
-        const std::uint32_t whole = millionths / Million;
-        if (whole < Thousand) {
-            *p = '-';
-            p = WriteShortNumber(p + (negative ? 1 : 0), whole);
-            *p++ = '.';
-            // Eight bytes stored, six of them digits: the two after the text
-            // are within the room the caller gives.
-            ByteWords::Store(p, SixDigitBytes(millionths % Million));
-            return p + 6;
-        }
-    }
     if (magnitude < IntegerPathLimit) {  // false for NaN
         const std::uint64_t millionths = RoundToMillionths(magnitude);
-        if (negative) {
-            *p++ = '-';
-        }
-        p = WriteWholeNumber(p, millionths / Million);
+        const std::uint64_t whole = millionths / Million;
+        char* p = dest;
+        *p = '-';
+        p += negative ? 1 : 0;
+        p = whole < Thousand ? WriteShortNumber(p, static_cast<std::uint32_t>(whole)) : WriteWholeNumber(p, whole);
         *p++ = '.';
+        // Eight bytes stored, six of them digits: the two after the text
+        // are within the room the caller gives.
         ByteWords::Store(p, SixDigitBytes(static_cast<std::uint32_t>(millionths % Million)));
         return p + 6;
     }

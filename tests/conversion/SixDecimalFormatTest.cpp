@@ -156,6 +156,23 @@ TEST(FormatSixDecimals, ValuesNearHalfMillionths) {
     }
 }
 
+// Where whole parts written from the three-digit table end (999.9999995
+// rounds up to 1000), with neighbours and a spread around it.
+TEST(FormatSixDecimals, EndsOfTheShortWholeParts) {
+    for (const double value : {999.9999995, 999.999999, 1000.0, 1000.0000005}) {
+        SCOPED_TRACE(value);
+        if (!NeighbourhoodMatches(value)) {
+            return;
+        }
+    }
+    TRandom random(1024);
+    for (int i = 0; i < 200000; ++i) {
+        if (!MatchesReferences(random.Uniform(-1100.0, 1100.0))) {
+            return;
+        }
+    }
+}
+
 TEST(FormatSixDecimals, RandomCoordinatesAndBitPatterns) {
     TRandom random(3);
     for (int i = 0; i < 500000; ++i) {
