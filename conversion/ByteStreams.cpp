@@ -15,7 +15,9 @@ constexpr char CtrlZ = 0x1A;
 
 }  // namespace
 
-TInputStream::TInputStream() : Block(new char[InputBlockSize]) {}
+// The block has LineCopyReach bytes of room after its end, set once, so that a
+// line copy may read that far past the text wherever the text ends.
+TInputStream::TInputStream() : Block(new char[InputBlockSize + LineCopyReach]()) {}
 
 TInputStream::~TInputStream() { Close(); }
 
@@ -37,8 +39,9 @@ void TInputStream::Close() {
     Exhausted = true;
 }
 
-// Reads the next block and applies the text rules to it: the data ends at the
-// first Ctrl-Z, and carriage returns are removed. False when no byte is left.
+// Reads the next block; the data ends at the first Ctrl-Z. Carriage returns
+// stay in the block: the line readers leave them out. False when no byte is
+// left.
 bool TInputStream::Fill() {
     while (!Exhausted) {
         char* begin = Block.get();
@@ -54,9 +57,6 @@ bool TInputStream::Fill() {
             end = stop;
             Exhausted = true;
         }
-        if (auto* out = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)))) {
-            end = RemoveCarriageReturns(out, end);
-        }
         Next = begin;
         Limit = end;
         if (Next != Limit) {
@@ -66,6 +66,10 @@ bool TInputStream::Fill() {
     return false;
 }
 
+// Takes the bytes up to the next line feed, or as many as may still count,
+// removes their carriage returns in the block and copies the rest, so that
+// only text reaches dest. A run of carriage returns may take several rounds,
+// each of which moves on in the block.
 std::size_t TInputStream::ReadLine(char* dest, std::size_t maxCount) {
     std::size_t copied = 0;
     while (copied < maxCount) {
@@ -75,15 +79,53 @@ std::size_t TInputStream::ReadLine(char* dest, std::size_t maxCount) {
         const auto available = static_cast<std::size_t>(Limit - Next);
         const std::size_t want = std::min(maxCount - copied, available);
         const auto* lineFeed = static_cast<const char*>(std::memchr(Next, '\n', want));
-        const std::size_t take = lineFeed ? static_cast<std::size_t>(lineFeed - Next) + 1 : want;
-        std::memcpy(dest + copied, Next, take);
-        Next += take;
-        copied += take;
+        char* const taken = Next + (lineFeed ? static_cast<std::size_t>(lineFeed - Next) + 1 : want);
+        char* textEnd = taken;
+        if (auto* firstReturn = static_cast<char*>(std::memchr(Next, '\r', static_cast<std::size_t>(taken - Next)))) {
+            textEnd = RemoveCarriageReturns(firstReturn, taken);
+        }
+        const auto kept = static_cast<std::size_t>(textEnd - Next);
+        std::memcpy(dest + copied, Next, kept);
+        copied += kept;
+        Next = taken;
         if (lineFeed) {
             break;
         }
     }
     return copied;
+}
+
+// A line that lies whole in the block, ending in a line feed or a carriage
+// return and line feed with no other carriage return, is copied by one pass
+// that also finds its end; any other goes to ReadLine. So does one that
+// starts with a carriage return: the rest of the data may be carriage returns
+// only, and then dest must stay as it was.
+std::size_t TInputStream::ReadShortLine(char (&dest)[LineCopyReach]) {
+    constexpr std::size_t MaxCount = LineCopyReach - 1;
+    if (Next == Limit && !Fill()) {
+        return 0;
+    }
+    if (*Next == '\r') {
+        return ReadLine(dest, MaxCount);
+    }
+    const std::size_t end = CopyUpToLineEnd(dest, Next);
+    const auto available = static_cast<std::size_t>(Limit - Next);
+    if (end >= MaxCount) {  // no line end among the bytes that may count
+        if (MaxCount <= available) {
+            Next += MaxCount;
+            return MaxCount;
+        }
+    } else if (Next[end] == '\n') {
+        if (end < available) {
+            Next += end + 1;
+            return end + 1;
+        }
+    } else if (end + 1 < available && Next[end + 1] == '\n') {
+        dest[end] = '\n';
+        Next += end + 2;
+        return end + 1;
+    }
+    return ReadLine(dest, MaxCount);
 }
 
 TOutputStream::TOutputStream() : Buffer(new char[OutputBufferSize]) {}

@@ -10,6 +10,7 @@
 // leaves the target exactly as it was.
 #pragma once
 
+#include "LineCopies.h"
 #include "PlatformFiles.h"
 
 #include <cassert>
@@ -35,6 +36,10 @@ public:
     // maxCount bytes have been copied, or the data ends. Returns the count copied;
     // 0 means the stream is at its end.
     std::size_t ReadLine(char* dest, std::size_t maxCount);
+    // ReadLine(dest, LineCopyReach - 1) for a destination of LineCopyReach
+    // bytes, all of which may be overwritten; a line that lies whole in the
+    // current block is copied in one pass that also finds its line feed.
+    std::size_t ReadShortLine(char (&dest)[LineCopyReach]);
 
     // True once no more bytes will come: end of file, Ctrl-Z, or a read error.
     bool AtEnd() const { return Next == Limit && Exhausted; }
@@ -46,8 +51,8 @@ private:
 
     PlatformFiles::TFileHandle File = PlatformFiles::InvalidFile;
     std::unique_ptr<char[]> Block;
-    const char* Next = nullptr;
-    const char* Limit = nullptr;
+    char* Next = nullptr;
+    char* Limit = nullptr;
     bool Exhausted = false;
     bool ReadError = false;
 };

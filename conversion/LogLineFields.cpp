@@ -55,7 +55,8 @@ long long DecimalMagnitude(const char* digits, const char* digitsEnd, long long 
 }  // namespace
 
 bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
-    const std::size_t count = stream.ReadLine(buffer, LineBufferSize - 1);
+    static_assert(LineBufferSize == LineCopyReach);
+    const std::size_t count = stream.ReadShortLine(buffer);
     if (count == 0 || stream.Failed()) {
         return false;
     }

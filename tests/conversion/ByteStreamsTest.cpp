@@ -48,21 +48,26 @@ TEST(TInputStream, BlockwiseReadingMatchesTheWholeFileRules) {
 
     TTempFolder folder;
     WriteBytes(folder / "big.csv", bytes);
-    TInputStream stream;
-    ASSERT_TRUE(stream.Open(folder / "big.csv"));
-    std::string read;
-    char chunk[256];
-    std::size_t pieces = 0;
-    while (const std::size_t count = stream.ReadLine(chunk, 255)) {
-        const std::string piece(chunk, count);
-        ASSERT_TRUE(piece.back() == '\n' || count == 255 || stream.AtEnd()) << "piece " << pieces;
-        ASSERT_EQ(piece.find('\n'), piece.back() == '\n' ? piece.size() - 1 : std::string::npos);
-        read += piece;
-        ++pieces;
+    // Both readers: the general one, and the one that copies lines lying
+    // whole in the block in one pass.
+    for (const bool shortLines : {false, true}) {
+        SCOPED_TRACE(shortLines ? "ReadShortLine" : "ReadLine");
+        TInputStream stream;
+        ASSERT_TRUE(stream.Open(folder / "big.csv"));
+        std::string read;
+        char chunk[LineCopyReach];
+        std::size_t pieces = 0;
+        while (const std::size_t count = shortLines ? stream.ReadShortLine(chunk) : stream.ReadLine(chunk, 255)) {
+            const std::string piece(chunk, count);
+            ASSERT_TRUE(piece.back() == '\n' || count == 255 || stream.AtEnd()) << "piece " << pieces;
+            ASSERT_EQ(piece.find('\n'), piece.back() == '\n' ? piece.size() - 1 : std::string::npos);
+            read += piece;
+            ++pieces;
+        }
+        EXPECT_TRUE(stream.AtEnd());
+        EXPECT_FALSE(stream.Failed());
+        EXPECT_EQ(read, ApplyReadingRules(bytes));
     }
-    EXPECT_TRUE(stream.AtEnd());
-    EXPECT_FALSE(stream.Failed());
-    EXPECT_EQ(read, ApplyReadingRules(bytes));
 }
 
 TEST(TInputStream, OpensOnlyReadableFiles) {

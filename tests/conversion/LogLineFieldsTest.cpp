@@ -261,6 +261,11 @@ TEST(ReadLogLine, AppliesTheTextRules) {
         {"300 characters", std::string(300, 'b') + "\n", {std::string(255, 'b'), std::string(45, 'b') + "\n"}},
         {"NUL ends the visible text", std::string("ab\0cd\nx\n", 8), {"ab", "x\n"}},
         {"CRs do not count toward 255", std::string(300, '\r') + long255 + "\n", {long255, "\n"}},
+        {"CR LF after 254 characters", long255.substr(1) + "\r\nz", {long255.substr(1) + "\n", "z"}},
+        {"CR LF after 255 characters", long255 + "\r\n", {long255, "\n"}},
+        {"CR before CR LF", "a\r\r\nb\n", {"a\n", "b\n"}},
+        {"carriage returns only after the last line", "a\r\n\r\r", {"a\n"}},
+        {"carriage returns only", "\r\r\r", {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -322,15 +327,18 @@ TEST(ReadLogLine, ReadErrorEndsTheLines) {
 }
 
 TEST(ReadLogLine, NothingReadLeavesTheBuffer) {
-    TTempFolder folder;
-    WriteBytes(folder / "log.csv", "only\n");
-    TInputStream stream;
-    ASSERT_TRUE(stream.Open(folder / "log.csv"));
-    char buffer[LineBufferSize];
-    ASSERT_TRUE(ReadLogLine(stream, buffer));
-    EXPECT_FALSE(ReadLogLine(stream, buffer));
-    EXPECT_FALSE(ReadLogLine(stream, buffer));
-    EXPECT_STREQ(buffer, "only\n");
+    for (const char* bytes : {"only\n", "only\n\r\r\r", "only\n\r\r\x1A" "more\n"}) {
+        SCOPED_TRACE(bytes);
+        TTempFolder folder;
+        WriteBytes(folder / "log.csv", bytes);
+        TInputStream stream;
+        ASSERT_TRUE(stream.Open(folder / "log.csv"));
+        char buffer[LineBufferSize];
+        ASSERT_TRUE(ReadLogLine(stream, buffer));
+        EXPECT_FALSE(ReadLogLine(stream, buffer));
+        EXPECT_FALSE(ReadLogLine(stream, buffer));
+        EXPECT_STREQ(buffer, "only\n");
+    }
 }
 
 }  // namespace
