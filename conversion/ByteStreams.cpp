@@ -17,7 +17,7 @@ constexpr char CtrlZ = 0x1A;
 
 // The block has LineCopyReach bytes of room after its end, set once, so that a
 // line copy may read that far past the text wherever the text ends.
-TInputStream::TInputStream() : Block(new char[InputBlockSize + LineCopyReach]()) {}
+TInputStream::TInputStream() : Block(new char[InputBlockSize + LineCopyReach]()), CopyLine(LineCopyStrategy()) {}
 
 TInputStream::~TInputStream() { Close(); }
 
@@ -95,37 +95,17 @@ std::size_t TInputStream::ReadLine(char* dest, std::size_t maxCount) {
     return copied;
 }
 
-// A line that lies whole in the block, ending in a line feed or a carriage
-// return and line feed with no other carriage return, is copied by one pass
-// that also finds its end; any other goes to ReadLine. So does one that
-// starts with a carriage return: the rest of the data may be carriage returns
-// only, and then dest must stay as it was.
-std::size_t TInputStream::ReadShortLine(char (&dest)[LineCopyReach]) {
-    constexpr std::size_t MaxCount = LineCopyReach - 1;
+// One that starts with a carriage return goes to ReadLine: the rest of the
+// data may be carriage returns only, and then dest must stay as it was.
+std::size_t TInputStream::ReadShortLineFromNewBlock(char (&dest)[LineCopyReach]) {
     if (Next == Limit && !Fill()) {
         return 0;
     }
-    if (*Next == '\r') {
-        return ReadLine(dest, MaxCount);
+    std::size_t count = 0;
+    if (*Next != '\r' && TakeWholeLine(dest, count)) {
+        return count;
     }
-    const std::size_t end = CopyUpToLineEnd(dest, Next);
-    const auto available = static_cast<std::size_t>(Limit - Next);
-    if (end >= MaxCount) {  // no line end among the bytes that may count
-        if (MaxCount <= available) {
-            Next += MaxCount;
-            return MaxCount;
-        }
-    } else if (Next[end] == '\n') {
-        if (end < available) {
-            Next += end + 1;
-            return end + 1;
-        }
-    } else if (end + 1 < available && Next[end + 1] == '\n') {
-        dest[end] = '\n';
-        Next += end + 2;
-        return end + 1;
-    }
-    return ReadLine(dest, MaxCount);
+    return ReadLine(dest, LineCopyReach - 1);
 }
 
 TOutputStream::TOutputStream() : Buffer(new char[OutputBufferSize]) {}
@@ -172,8 +152,8 @@ void TOutputStream::Write(std::string_view text) {
     }
 }
 
-char* TOutputStream::Reserve(std::size_t count) {
-    assert(count <= OutputBufferSize);
+// Reserve when the stream has failed or the buffer lacks the room.
+char* TOutputStream::ReserveAfterFlush(std::size_t count) {
     Reserved = 0;
     if (WriteError || Replacement.File == PlatformFiles::InvalidFile) {
         WriteError = true;

@@ -39,7 +39,13 @@ public:
     // ReadLine(dest, LineCopyReach - 1) for a destination of LineCopyReach
     // bytes, all of which may be overwritten; a line that lies whole in the
     // current block is copied in one pass that also finds its line feed.
-    std::size_t ReadShortLine(char (&dest)[LineCopyReach]);
+    std::size_t ReadShortLine(char (&dest)[LineCopyReach]) {
+        std::size_t count = 0;
+        if (Next != Limit && *Next != '\r' && TakeWholeLine(dest, count)) {
+            return count;
+        }
+        return ReadShortLineFromNewBlock(dest);
+    }
 
     // True once no more bytes will come: end of file, Ctrl-Z, or a read error.
     bool AtEnd() const { return Next == Limit && Exhausted; }
@@ -48,6 +54,35 @@ public:
 
 private:
     bool Fill();
+    std::size_t ReadShortLineFromNewBlock(char (&dest)[LineCopyReach]);
+
+    // Copies the line at Next (not empty, not starting with a carriage
+    // return) to dest in one pass when it lies whole in the block and ends in
+    // a line feed, or a carriage return and line feed, with no other carriage
+    // return, or runs on for more bytes than count; false, Next unchanged,
+    // for any other.
+    bool TakeWholeLine(char (&dest)[LineCopyReach], std::size_t& count) {
+        constexpr std::size_t MaxCount = LineCopyReach - 1;
+        const std::size_t end = CopyLine(dest, Next);
+        const auto available = static_cast<std::size_t>(Limit - Next);
+        if (end >= MaxCount) {  // no line end among the bytes that may count
+            count = MaxCount;
+            Next += MaxCount <= available ? MaxCount : 0;
+            return MaxCount <= available;
+        }
+        if (Next[end] == '\n') {
+            count = end + 1;
+            Next += end < available ? count : 0;
+            return end < available;
+        }
+        if (end + 1 < available && Next[end + 1] == '\n') {
+            dest[end] = '\n';
+            count = end + 1;
+            Next += end + 2;
+            return true;
+        }
+        return false;
+    }
 
     PlatformFiles::TFileHandle File = PlatformFiles::InvalidFile;
     std::unique_ptr<char[]> Block;
@@ -55,6 +90,7 @@ private:
     char* Limit = nullptr;
     bool Exhausted = false;
     bool ReadError = false;
+    TLineCopy CopyLine;
 };
 
 class TOutputStream {
@@ -81,7 +117,14 @@ public:
     // for text formatted in place; nullptr after a failed write. The bytes
     // are taken as they are, with no line feed rule, by Wrote(used), used <=
     // count, before any other call.
-    char* Reserve(std::size_t count);
+    char* Reserve(std::size_t count) {
+        assert(count <= BufferSize);
+        if (!WriteError && BufferSize - Used >= count && Replacement.File != PlatformFiles::InvalidFile) {
+            Reserved = count;
+            return Buffer.get() + Used;
+        }
+        return ReserveAfterFlush(count);
+    }
     void Wrote(std::size_t used) {
         assert(used <= Reserved);
         Used += used;
@@ -96,6 +139,7 @@ public:
 
 private:
     bool FlushBuffer();
+    char* ReserveAfterFlush(std::size_t count);
 
     PlatformFiles::TReplacement Replacement;
     std::unique_ptr<char[]> Buffer;

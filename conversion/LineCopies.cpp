@@ -54,15 +54,19 @@ ALTROVA_AVX2_TARGET std::size_t CopyUpToLineEndAvx2(char* dest, const char* src)
 }
 #endif
 
-std::size_t CopyUpToLineEnd(char* dest, const char* src) {
+TLineCopy LineCopyStrategy() {
 #if defined(ALTROVA_AVX2_STRATEGIES)
     if (UseAvx2Strategies()) {
-        return CopyUpToLineEndAvx2(dest, src);
+        return CopyUpToLineEndAvx2;
     }
 #endif
 #if defined(ALTROVA_LINE_COPIES_SSE2)
-    return CopyUpToLineEndSse2(dest, src);
+    return CopyUpToLineEndSse2;
 #else
-    return CopyUpToLineEndPortable(dest, src);
+    return CopyUpToLineEndPortable;
 #endif
+}
+
+std::size_t CopyUpToLineEnd(char* dest, const char* src) {
+    return LineCopyStrategy()(dest, src);
 }

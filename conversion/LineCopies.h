@@ -18,6 +18,10 @@ inline constexpr std::size_t LineCopyReach = 256;
 // LineCopyReach bytes each.
 std::size_t CopyUpToLineEnd(char* dest, const char* src);
 
+// The strategy CopyUpToLineEnd takes, for callers that keep it.
+using TLineCopy = std::size_t (*)(char* dest, const char* src);
+TLineCopy LineCopyStrategy();
+
 // Eight bytes at a time in plain integer arithmetic, on every processor.
 std::size_t CopyUpToLineEndPortable(char* dest, const char* src);
 

@@ -54,16 +54,6 @@ long long DecimalMagnitude(const char* digits, const char* digitsEnd, long long 
 
 }  // namespace
 
-bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
-    static_assert(LineBufferSize == LineCopyReach);
-    const std::size_t count = stream.ReadShortLine(buffer);
-    if (count == 0 || stream.Failed()) {
-        return false;
-    }
-    buffer[count] = '\0';
-    return true;
-}
-
 void StripBlanks(char* line) {
     char* out = line;
     for (const char* in = line; *in; ++in) {

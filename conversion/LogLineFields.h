@@ -6,10 +6,10 @@
 // line; the fields are views into the buffer, valid until the next line is read.
 #pragma once
 
+#include "ByteStreams.h"
+
 #include <cstddef>
 #include <cstdint>
-
-class TInputStream;
 
 inline constexpr std::size_t LineBufferSize = 256;  // 255 characters and a NUL
 inline constexpr std::size_t MaxLineFields = 20;
@@ -23,7 +23,15 @@ struct TLineFields {
 // end of the stream, and terminates the text with NUL (a NUL byte read from the
 // file therefore ends the visible text early). False when nothing could be
 // read, the buffer then unchanged, and also when a read error was met.
-bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]);
+inline bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
+    static_assert(LineBufferSize == LineCopyReach);
+    const std::size_t count = stream.ReadShortLine(buffer);
+    if (count == 0 || stream.Failed()) {
+        return false;
+    }
+    buffer[count] = '\0';
+    return true;
+}
 
 // Removes every space and tab in place, closing the gaps.
 void StripBlanks(char* line);
