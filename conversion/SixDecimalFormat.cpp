@@ -69,16 +69,19 @@ std::uint64_t ExactRoundToMillionths(double magnitude) {
 // 2^32 x 10^6 < 2^52, where every whole number and every half is a double.
 // Rounding to the nearest double is monotonic and keeps doubles as they are,
 // so the computed product s = fl(P) lies on the same side of each half and
-// each whole number as P, or on it: with n = trunc(s), s > n + 1/2 gives
-// n + 1/2 < P < n + 1, and n <= s < n + 1/2 gives n - 1/2 < P < n + 1/2.
-// s = n + 1/2 tells nothing (P may be the half itself or lie near it): the
-// exact rounding decides.
+// each whole number as P, or on it: when s is not a half, P rounds to the
+// whole number nearest to s. That is found by adding 2^52, which leaves no
+// bits for a fraction (ties go to even, and 2^52 is even): the sum's low 52
+// bits are the whole number. s minus it is exact (the two lie within 1/2 of
+// each other, and for s below 1 within a factor of 2), and it is +-1/2 only
+// for a half, where nothing is told (P may be the half itself or lie near
+// it) and the exact rounding decides.
 std::uint64_t RoundToMillionths(double magnitude) {
+    constexpr double WholeNumberShift = 0x1.0p52;
     const double scaled = magnitude * static_cast<double>(Million);
-    const auto cut = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
-    const double fraction = scaled - static_cast<double>(cut);  // exact
-    if (fraction != 0.5) {
-        return cut + (fraction > 0.5 ? 1 : 0);
+    const double shifted = scaled + WholeNumberShift;
+    if (std::abs(scaled - (shifted - WholeNumberShift)) != 0.5) {
+        return std::bit_cast<std::uint64_t>(shifted) & ((std::uint64_t{1} << 52) - 1);
     }
     return ExactRoundToMillionths(magnitude);
 }
@@ -185,15 +188,22 @@ char* FormatSixDecimals(char* dest, double value) {
     const double magnitude = negative ? -value : value;
     if (magnitude < IntegerPathLimit) {  // false for NaN
         const std::uint64_t millionths = RoundToMillionths(magnitude);
-        const std::uint64_t whole = millionths / Million;
         char* p = dest;
         *p = '-';
         p += negative ? 1 : 0;
-        p = whole < Thousand ? WriteShortNumber(p, static_cast<std::uint32_t>(whole)) : WriteWholeNumber(p, whole);
+        std::uint32_t decimals = 0;
+        if (millionths < Thousand * Million) {  // the usual case, in 32 bits
+            const auto small = static_cast<std::uint32_t>(millionths);
+            p = WriteShortNumber(p, small / Million);
+            decimals = small % Million;
+        } else {
+            p = WriteWholeNumber(p, millionths / Million);
+            decimals = static_cast<std::uint32_t>(millionths % Million);
+        }
         *p++ = '.';
         // Eight bytes stored, six of them digits: the two after the text
         // are within the room the caller gives.
-        ByteWords::Store(p, SixDigitBytes(static_cast<std::uint32_t>(millionths % Million)));
+        ByteWords::Store(p, SixDigitBytes(decimals));
         return p + 6;
     }
     return std::to_chars(dest, dest + MaxSixDecimalLength, value, std::chars_format::fixed, 6).ptr;
