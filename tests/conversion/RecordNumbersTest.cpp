@@ -1,10 +1,13 @@
+#include "DegreesMinutes.h"
 #include "LogLineFields.h"
 #include "RecordNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,7 +23,10 @@ std::vector<std::string> TestTexts() {
                                       "+7",       "-0",         "1234567",   "12345678",   "1234567.1234567",
                                       "1234567.12345678",       "12345678.1", "0520.7297", "11341.26307",
                                       "00000.0000", "4730.5e",  "1e5",       "12.5\n",     "7654\n",
-                                      "--5",      "9999999",    "-9999999",  "0.0000001",  "1.2.3"};
+                                      "--5",      "9999999",    "-9999999",  "0.0000001",  "1.2.3",
+                                      "1.",       "1234567.",   "0.1234567", "9999999.9999999", "12.12345678",
+                                      "4339.2326", "14433.4472", "8959.9999", "17959.9999999", "00.5",
+                                      "+4339.2326", "-4339.2326", "4339..2326", "4339.2326.", "1234.5678\n"};
     std::mt19937 random(5772);
     const char alphabet[] = "0123456789012345678901234567890123456789..-+e\n\v";
     for (int i = 0; i < 200000; ++i) {
@@ -36,7 +42,8 @@ std::vector<std::string> TestTexts() {
 // Each text placed at random places of a line buffer, the last ones near its
 // end, followed by a byte that ends a field in a record line (a comma, a blank,
 // the NUL at the text's end) or a stale digit left by closing up blanks; the
-// readers must stop at the field's end whatever follows.
+// readers must stop at the field's end whatever follows. Positions read as
+// DegMinToDegrees of the general reader's value, NaN for no number.
 TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
     std::mt19937 random(1414);
     const char followers[] = {',', ' ', '\t', '\0', '7', '.', 'e'};
@@ -47,6 +54,7 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         const std::int32_t expectedWhole = ParseWholeNumber(text.c_str());
         double expected = -333.0;
         const bool expectedStored = ParseRealNumber(text.c_str(), expected);
+        const double expectedDegrees = DegMinToDegrees(expectedStored ? expected : std::numeric_limits<double>::quiet_NaN());
 
         char line[LineBufferSize];
         std::memset(line, '7', sizeof line);
@@ -62,6 +70,13 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         double actual = -333.0;
         ASSERT_EQ(ParseRealInLine(line, field, actual), expectedStored) << text;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << text;
+        line[at + text.size()] = followers[random() % sizeof followers];
+        const double degrees = ParseDegreesInLine(line, field);
+        if (std::isnan(expectedDegrees)) {
+            ASSERT_TRUE(std::isnan(degrees)) << text;
+        } else {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(degrees), std::bit_cast<std::uint64_t>(expectedDegrees)) << text;
+        }
     }
 }
 
@@ -73,6 +88,7 @@ TEST(RecordNumbers, CountLeadingDigits) {
     const std::vector<TCase> cases = {
         {"12345678", 8}, {"1234567/", 7}, {"123:5678", 3}, {"/2345678", 0},
         {"0\xFA" "345678", 1}, {"9\xFF\xFF" "45678", 1}, {"00000000", 8}, {"\x00" "2345678", 0},
+        {"\xB0" "1234567", 0}, {"12\xB9" "45678", 2}, {"123456\x80" "8", 6}, {"1234567:", 7}, {"\x8A" "2345678", 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Bytes);
