@@ -17,6 +17,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ALTROVA_RECORD_NUMBERS_SSE2 1
+#endif
+
 namespace RecordNumbers {
 
 inline constexpr std::uint64_t ByteValues = 0x0101010101010101ULL;
@@ -55,6 +60,47 @@ inline std::uint32_t EightDigitsValue(std::uint64_t digits) {
 inline std::uint32_t LeadingDigitsValue(ByteWords::TWord values, unsigned count) {
     assert(count >= 1 && count <= 8);
     return EightDigitsValue(values << (8 * (8 - count)));
+}
+
+// A plain decimal's two parts as numbers: Whole, from a word of digit values
+// with the whole number's digits at its top (leading zeros below), and
+// Scaled = Whole x 10^8 + the value of a word of eight fraction digits. Both
+// below 10^15 < 2^53, so Scaled is an exact double.
+struct TDecimalParts {
+    double Scaled;
+    std::uint32_t Whole;
+};
+
+inline TDecimalParts DecimalPartsPortable(ByteWords::TWord wholeDigits, ByteWords::TWord fractionDigits) {
+    const std::uint32_t whole = EightDigitsValue(wholeDigits);
+    const auto scaled = static_cast<std::int64_t>(whole) * 100000000 + EightDigitsValue(fractionDigits);
+    return {static_cast<double>(scaled), whole};
+}
+
+#if defined(ALTROVA_RECORD_NUMBERS_SSE2)
+// The same with both words in one register, the steps of EightDigitsValue
+// done for both at once. In each 16-bit lane (first digit a, second b)
+// x 2561 leaves a + 256(10a + b) modulo 2^16, so the shift by 8 gives
+// 10a + b; then pairs of lanes give 100p + q and, packed back to 16 bits
+// (below 10^4), 10^4 r + s, below 10^8 < 2^31. The doubles of both numbers are
+// exact, and so are Whole x 10^8 and the sum, below 10^15.
+inline TDecimalParts DecimalPartsSse2(ByteWords::TWord wholeDigits, ByteWords::TWord fractionDigits) {
+    const __m128i digits = _mm_set_epi64x(static_cast<long long>(fractionDigits), static_cast<long long>(wholeDigits));
+    const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(digits, _mm_set1_epi16(10 * 256 + 1)), 8);
+    const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32((1 << 16) | 100));
+    const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_set1_epi32((1 << 16) | 10000));
+    const __m128d values = _mm_cvtepi32_pd(eights);
+    const double scaled = _mm_cvtsd_f64(values) * 1e8 + _mm_cvtsd_f64(_mm_unpackhi_pd(values, values));
+    return {scaled, static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights))};
+}
+#endif
+
+inline TDecimalParts DecimalParts(ByteWords::TWord wholeDigits, ByteWords::TWord fractionDigits) {
+#if defined(ALTROVA_RECORD_NUMBERS_SSE2)
+    return DecimalPartsSse2(wholeDigits, fractionDigits);
+#else
+    return DecimalPartsPortable(wholeDigits, fractionDigits);
+#endif
 }
 
 // Texts starting this close to the buffer's end take the general reader, so
@@ -101,7 +147,7 @@ struct TPlainDecimal {
     if (wholeCount == 0) {
         return false;
     }
-    std::uint32_t scaledFraction = 0;
+    ByteWords::TWord fractionValues = 0;  // none for a whole number
     if (text[wholeCount] == '.') {
         // The decimals followed by zeros up to eight digits: their value
         // times 10^(8 - decimals).
@@ -109,18 +155,17 @@ struct TPlainDecimal {
         if (decimals > 7) {
             return false;
         }
-        const ByteWords::TWord fractionValues =
+        fractionValues =
             DigitValues(ByteWords::Load(text + wholeCount + 1)) & ByteWords::BytesBelow(static_cast<unsigned>(decimals));
         if (NotDigitBytes(fractionValues) != 0) {
             return false;
         }
-        scaledFraction = EightDigitsValue(fractionValues);
     } else if (wholeCount != length) {
         return false;  // neither a point nor the field's end after the digits
     }
-    number.Whole = LeadingDigitsValue(wholeValues, wholeCount);
-    const auto scaled = static_cast<std::int64_t>(number.Whole) * 100000000 + scaledFraction;
-    number.Value = static_cast<double>(scaled) / 1e8;
+    const TDecimalParts parts = DecimalParts(wholeValues << (8 * (8 - wholeCount)), fractionValues);
+    number.Whole = parts.Whole;
+    number.Value = parts.Scaled / 1e8;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,5 +96,33 @@ TEST(RecordNumbers, CountLeadingDigits) {
         EXPECT_EQ(RecordNumbers::LeadingDigits(ByteWords::Load(c.Bytes)), c.Digits);
     }
 }
+
+
+#if defined(ALTROVA_RECORD_NUMBERS_SSE2)
+// Both parts computed two words at a time match the one-word steps, for
+// words of digit values from all zeros to all nines.
+TEST(RecordNumbers, DecimalPartsLikeThePortableSteps) {
+    std::mt19937_64 random(2718);
+    std::vector<std::pair<ByteWords::TWord, ByteWords::TWord>> words = {
+        {0, 0}, {0x0909090909090909ULL, 0x0909090909090909ULL}, {0x0909090909090900ULL, 0x0009090909090909ULL},
+        {0x0100000000000000ULL, 0x0000000000000001ULL}, {0x0504030201000000ULL, 0x0908070605040302ULL}};
+    for (int i = 0; i < 100000; ++i) {
+        ByteWords::TWord pair[2] = {0, 0};
+        for (ByteWords::TWord& word : pair) {
+            for (int byte = 0; byte < 8; ++byte) {
+                word |= (random() % 10) << (8 * byte);
+            }
+        }
+        words.emplace_back(pair[0], pair[1]);
+    }
+    for (const auto& [whole, fraction] : words) {
+        SCOPED_TRACE(testing::Message() << std::hex << whole << " " << fraction);
+        const RecordNumbers::TDecimalParts expected = RecordNumbers::DecimalPartsPortable(whole, fraction);
+        const RecordNumbers::TDecimalParts actual = RecordNumbers::DecimalPartsSse2(whole, fraction);
+        ASSERT_EQ(actual.Whole, expected.Whole);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual.Scaled), std::bit_cast<std::uint64_t>(expected.Scaled));
+    }
+}
+#endif
 
 }  // namespace
