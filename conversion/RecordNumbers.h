@@ -1,8 +1,8 @@
 // The record loop's number readers: ParseWholeNumber and ParseRealNumber for
 // a text that lies in a line buffer, reading the usual shapes (an optional
 // sign and up to seven digits; up to seven digits, optionally a point and up
-// to seven decimals) from whole words with one test of the shape and no
-// branch on its details. Any other text goes to the general reader, so the
+// to seven decimals) from whole words, with no branch whose way changes
+// between such texts. Any other text goes to the general reader, so the
 // results are always the same as theirs. ParseDegreesInLine adds the
 // degrees-and-minutes step for positions.
 #pragma once
@@ -34,7 +34,8 @@ inline ByteWords::TWord DigitValues(ByteWords::TWord word) {
 
 // 0x80 in each byte of a word of digit values (see DigitValues) that is above
 // 9, exactly: (v & 0x7F) + 0x76 stays below 0x100, so no carry reaches the next
-// byte, and has its high bit set when v & 0x7F is 10 or more.
+// byte, and has its high bit set when v & 0x7F is 10 or more; v's own high
+// bit marks the bytes of 0x80 and above.
 inline ByteWords::TWord NotDigitBytes(ByteWords::TWord values) {
     return ((((values & ByteWords::LowBits) + 0x76 * ByteValues) | values) & (0x80 * ByteValues));
 }
@@ -140,8 +141,9 @@ struct TPlainDecimal {
     }
     const auto length = static_cast<std::size_t>(field.End - text);
     const ByteWords::TWord wholeValues = DigitValues(ByteWords::Load(text));
-    // The first non-digit, which must be the point; the top bit stands for
-    // one at byte 7 when all eight are digits, which no shape below accepts.
+    // The first non-digit: the point, or the field's end for a whole number.
+    // When all eight bytes are digits the top bit stands in at byte 7: only a
+    // whole number of 7 digits, which then reads right, passes below.
     const unsigned wholeCount =
         static_cast<unsigned>(std::countr_zero(NotDigitBytes(wholeValues) | (0x80ULL << 56))) / 8;
     if (wholeCount == 0) {
