@@ -40,11 +40,6 @@ inline ByteWords::TWord NotDigitBytes(ByteWords::TWord values) {
     return ((((values & ByteWords::LowBits) + 0x76 * ByteValues) | values) & (0x80 * ByteValues));
 }
 
-// How many of the word's first bytes are the digits 0 to 9 (8 when all are).
-inline unsigned LeadingDigits(ByteWords::TWord word) {
-    return static_cast<unsigned>(std::countr_zero(NotDigitBytes(DigitValues(word)))) / 8;
-}
-
 // The number written by a word of eight digit values (0 to 9 in each byte),
 // the first the most significant: digits are combined pairwise into 2-digit,
 // 4-digit and 8-digit numbers, each step exact as no partial value reaches

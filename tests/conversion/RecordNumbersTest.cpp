@@ -81,22 +81,31 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
     }
 }
 
-TEST(RecordNumbers, CountLeadingDigits) {
-    struct TCase {
-        const char* Bytes;  // eight bytes
-        unsigned Digits;
-    };
-    const std::vector<TCase> cases = {
-        {"12345678", 8}, {"1234567/", 7}, {"123:5678", 3}, {"/2345678", 0},
-        {"0\xFA" "345678", 1}, {"9\xFF\xFF" "45678", 1}, {"00000000", 8}, {"\x00" "2345678", 0},
-        {"\xB0" "1234567", 0}, {"12\xB9" "45678", 2}, {"123456\x80" "8", 6}, {"1234567:", 7}, {"\x8A" "2345678", 0},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Bytes);
-        EXPECT_EQ(RecordNumbers::LeadingDigits(ByteWords::Load(c.Bytes)), c.Digits);
+// Every byte value at every place of a word, among random neighbours that
+// could carry into it, is marked exactly when it is not a digit.
+TEST(RecordNumbers, MarkNonDigitBytes) {
+    std::mt19937_64 random(3141);
+    for (unsigned place = 0; place < 8; ++place) {
+        for (unsigned value = 0; value < 256; ++value) {
+            for (int neighbours = 0; neighbours < 16; ++neighbours) {
+                unsigned char bytes[8];
+                for (unsigned char& byte : bytes) {
+                    byte = static_cast<unsigned char>(random());
+                }
+                bytes[place] = static_cast<unsigned char>(value);
+                ByteWords::TWord expected = 0;
+                for (unsigned i = 0; i < 8; ++i) {
+                    if (bytes[i] < '0' || bytes[i] > '9') {
+                        expected |= ByteWords::TWord{0x80} << (8 * i);
+                    }
+                }
+                const ByteWords::TWord word = ByteWords::Load(reinterpret_cast<const char*>(bytes));
+                SCOPED_TRACE(testing::Message() << std::hex << word);
+                ASSERT_EQ(RecordNumbers::NotDigitBytes(RecordNumbers::DigitValues(word)), expected);
+            }
+        }
     }
 }
-
 
 #if defined(ALTROVA_RECORD_NUMBERS_SSE2)
 // Both parts computed two words at a time match the one-word steps, for
