@@ -50,14 +50,6 @@ inline std::uint32_t EightDigitsValue(std::uint64_t digits) {
     return static_cast<std::uint32_t>(((digits & 0x0000FFFF0000FFFFULL) * (10000 * 4294967296ULL + 1)) >> 32);
 }
 
-// The number written by the first `count` (1 to 8) digit values of the word:
-// they are moved to the top of the word with zeros below (leading zeros of
-// the number).
-inline std::uint32_t LeadingDigitsValue(ByteWords::TWord values, unsigned count) {
-    assert(count >= 1 && count <= 8);
-    return EightDigitsValue(values << (8 * (8 - count)));
-}
-
 // A plain decimal's two parts as numbers: Whole, from a word of digit values
 // with the whole number's digits at its top (leading zeros below), and
 // Scaled = Whole x 10^8 + the value of a word of eight fraction digits. Both
@@ -182,11 +174,12 @@ inline std::int32_t ParseWholeInLine(const char (&line)[LineBufferSize], const T
         const unsigned signLength = negative || *text == '+' ? 1 : 0;
         const auto count = static_cast<std::size_t>(field.End - text) - signLength;  // may wrap to huge
         if (count - 1 < 7) {
-            const ByteWords::TWord values =
-                DigitValues(ByteWords::Load(text + signLength)) & ByteWords::BytesBelow(static_cast<unsigned>(count));
+            // The digits moved to the top of the word, zeros (leading zeros
+            // of the number) below them.
+            const ByteWords::TWord values = DigitValues(ByteWords::Load(text + signLength)) << (8 * (8 - count));
             if (NotDigitBytes(values) == 0) {
-                const auto magnitude = static_cast<std::int32_t>(LeadingDigitsValue(values, static_cast<unsigned>(count)));
-                return negative ? -magnitude : magnitude;  // below 10^7
+                const auto magnitude = static_cast<std::int32_t>(EightDigitsValue(values));  // below 10^7
+                return negative ? -magnitude : magnitude;
             }
         }
     }
