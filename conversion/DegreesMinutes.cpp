@@ -11,10 +11,3 @@ double DegMinToDegrees(double x) {
     }
     return MinutesToDegrees(x, static_cast<std::int32_t>(hundreds));
 }
-
-double MinutesToDegrees(double x, std::int32_t degrees) {
-    // 100 x degrees is exact in a double, so the minutes cannot overflow.
-    const double minutes = x - 100.0 * degrees;
-    const double fraction = minutes * (1.0 / 60.0);  // rounded to double before the sum
-    return degrees + fraction;
-}

@@ -10,5 +10,11 @@
 double DegMinToDegrees(double x);
 
 // The last step of DegMinToDegrees, given the whole degrees of x (x / 100
-// cut toward zero), for readers that know them before x is computed.
-double MinutesToDegrees(double x, std::int32_t degrees);
+// cut toward zero), for readers that know them before x is computed. Inline
+// so that the record loop's number readers need no call for it.
+inline double MinutesToDegrees(double x, std::int32_t degrees) {
+    // 100 x degrees is exact in a double, so the minutes cannot overflow.
+    const double minutes = x - 100.0 * degrees;
+    const double fraction = minutes * (1.0 / 60.0);  // rounded to double before the sum
+    return degrees + fraction;
+}
