@@ -58,23 +58,30 @@ char HeaderUnitLetter(const TLineFields& header, std::size_t altitudeField) {
     return name.empty() ? 'm' : name.back();
 }
 
-// Judges one record line and writes its point when it is usable. Unusable
+// The point a usable record gives.
+struct TTrackPoint {
+    double Longitude;
+    double Latitude;
+    std::int32_t Altitude;
+};
+
+// Judges one record line: true, with its point, when it is usable. Unusable
 // records are skipped without a word. Fields are counted and read as after
 // StripBlanks then SplitFields.
-void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& settings, TRunState& state,
-                   TOutputStream& output) {
+bool JudgeRecord(char (&line)[LineBufferSize], const TConversionSettings& settings, TRunState& state,
+                 TTrackPoint& point) {
     TRecordLayout layout;
     ScanRecordLayout(line, layout);
     if (layout.FieldsFound < FieldsForHemisphereTest) {
-        return;
+        return false;
     }
     const char latitudeLetter = RecordField(line, layout, LatitudeHemisphereField).First();
     const char longitudeLetter = RecordField(line, layout, LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
-        return;
+        return false;
     }
     if (layout.FieldsFound < FieldsForRecord) {
-        return;
+        return false;
     }
 
     // The altitude carries over from earlier records when its field is empty.
@@ -90,7 +97,7 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     double latitude = latitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, latitudeText);
     double longitude = longitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, longitudeText);
     if (!(latitude > MinimumDegrees) || !(longitude > MinimumDegrees)) {
-        return;
+        return false;
     }
     if (latitudeLetter == 'S') {
         latitude = -latitude;
@@ -100,7 +107,7 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     }
 
     if (!state.Altitude) {
-        return;  // no altitude has been given yet: do not invent one
+        return false;  // no altitude has been given yet: do not invent one
     }
     std::int32_t altitude = *state.Altitude;
     if (settings.ForceFeet || state.HeaderUnitLetter == 'F') {
@@ -109,7 +116,8 @@ void ConvertRecord(char (&line)[LineBufferSize], const TConversionSettings& sett
     // 32-bit wrap-around, done in unsigned arithmetic where it is defined.
     altitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(altitude) +
                                          static_cast<std::uint32_t>(settings.ZOffset));
-    WriteKmlPoint(output, longitude, latitude, altitude);
+    point = {longitude, latitude, altitude};
+    return true;
 }
 
 }  // namespace
@@ -153,8 +161,23 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             SplitFields(line, fields);
             state.HeaderUnitLetter = HeaderUnitLetter(fields, AltitudeField(settings.AltitudeSource));
         }
+        // Each point is written after the next line has been judged, so that
+        // its formatting does not wait for the arithmetic that made it: the
+        // processor overlaps that arithmetic with the next line's reading.
+        std::optional<TTrackPoint> pending;
         while (ReadLogLine(input, line)) {
-            ConvertRecord(line, settings, state, output);
+            TTrackPoint point;
+            const bool usable = JudgeRecord(line, settings, state, point);
+            if (pending) {
+                WriteKmlPoint(output, pending->Longitude, pending->Latitude, pending->Altitude);
+                if (output.Failed()) {
+                    return Failure("Unable to write", settings.OutputFile);
+                }
+            }
+            pending = usable ? std::optional<TTrackPoint>(point) : std::nullopt;
+        }
+        if (pending) {
+            WriteKmlPoint(output, pending->Longitude, pending->Latitude, pending->Altitude);
             if (output.Failed()) {
                 return Failure("Unable to write", settings.OutputFile);
             }
