@@ -12,18 +12,30 @@
 #endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
 #include <immintrin.h>
+#if !defined(ALTROVA_RECORD_LAYOUT_SSE2)
+#error "The AVX2 scanner takes lines with blanks to the SSE2 general path"
 #endif
-#include <cstring>
+#endif
 
 namespace {
 
-constexpr std::size_t ChunkSize = 16;
+// The scan marks the line 64 bytes at a time, byte i of a word at bit i.
+constexpr std::size_t WordBytes = 64;
+constexpr std::size_t LineWords = LineBufferSize / WordBytes;
 
-// Bit i set: byte i of a 16-byte chunk is a comma, a NUL, a space or tab.
-struct TChunkMasks {
-    std::uint32_t Commas;
-    std::uint32_t Nuls;
-    std::uint32_t Blanks;
+// What the short path needs of a word: its commas and the bytes that may end
+// the text or be blanks. Stops holds every NUL, space and tab; the vector
+// strategies mark every byte up to the space, as one comparison finds them.
+struct TWordMarks {
+    std::uint64_t Commas;
+    std::uint64_t Stops;
+};
+
+// What the general path needs of a word, each kind exactly.
+struct TExactMarks {
+    std::uint64_t Commas;
+    std::uint64_t Nuls;
+    std::uint64_t Blanks;
 };
 
 // One bit per marked byte of a ByteWords mask, byte i to bit i. Each marker,
@@ -31,30 +43,148 @@ struct TChunkMasks {
 // with i + j = 7 lands on bit 56 + i. No two terms share a bit (8i + 7j =
 // 8i' + 7j' needs i - i' to be a multiple of 7 and j - j' of 8), so nothing
 // carries, and bits 56 to 63 hold exactly the eight markers.
-std::uint32_t MarkedBits(ByteWords::TWord mask) {
-    return static_cast<std::uint32_t>(((mask >> 7) * 0x0102040810204080ULL) >> 56);
+std::uint64_t MarkedBits(ByteWords::TWord mask) {
+    return ((mask >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
-TChunkMasks PortableChunkMasks(const char* chunk) {
-    using namespace ByteWords;
-    const TWord low = Load(chunk);
-    const TWord high = Load(chunk + 8);
-    auto both = [&](auto marks) { return MarkedBits(marks(low)) | MarkedBits(marks(high)) << 8; };
-    return {both([](TWord w) { return BytesEqualTo(w, ','); }),
-            both([](TWord w) { return ZeroBytes(w); }),
-            both([](TWord w) { return BytesEqualTo(w, ' ') | BytesEqualTo(w, '\t'); })};
+// The marks of a 64-byte word, eight bytes at a time.
+template <class TMarks>
+std::uint64_t PortableBits(const char* word, TMarks marks) {
+    std::uint64_t bits = 0;
+    for (std::size_t part = 0; part < WordBytes / 8; ++part) {
+        bits |= MarkedBits(marks(ByteWords::Load(word + 8 * part))) << (8 * part);
+    }
+    return bits;
+}
+
+ByteWords::TWord PortableCommas(ByteWords::TWord w) {
+    return ByteWords::BytesEqualTo(w, ',');
+}
+ByteWords::TWord PortableNuls(ByteWords::TWord w) {
+    return ByteWords::ZeroBytes(w);
+}
+ByteWords::TWord PortableBlanks(ByteWords::TWord w) {
+    return ByteWords::BytesEqualTo(w, ' ') | ByteWords::BytesEqualTo(w, '\t');
+}
+
+TWordMarks PortableWordMarks(const char* word) {
+    return {PortableBits(word, PortableCommas),
+            PortableBits(word, [](ByteWords::TWord w) { return PortableNuls(w) | PortableBlanks(w); })};
+}
+
+TExactMarks PortableExactMarks(const char* word) {
+    return {PortableBits(word, PortableCommas), PortableBits(word, PortableNuls), PortableBits(word, PortableBlanks)};
 }
 
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
-TChunkMasks Sse2ChunkMasks(const char* chunk) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-    return {static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))),
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))),
-            static_cast<std::uint32_t>(_mm_movemask_epi8(blanks))};
+// The marks of a 64-byte word, 16 bytes at a time.
+template <class TMarks>
+std::uint64_t Sse2Bits(const char* word, TMarks marks) {
+    std::uint64_t bits = 0;
+    for (std::size_t chunk = 0; chunk < WordBytes / 16; ++chunk) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16 * chunk));
+        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(marks(bytes)))} << (16 * chunk);
+    }
+    return bits;
+}
+
+__m128i Sse2Commas(__m128i bytes) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
+}
+__m128i Sse2Nuls(__m128i bytes) {
+    return _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+}
+__m128i Sse2Blanks(__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+}
+// The bytes from NUL up to the space (unsigned).
+__m128i Sse2Stops(__m128i bytes) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+}
+
+TWordMarks Sse2WordMarks(const char* word) {
+    return {Sse2Bits(word, Sse2Commas), Sse2Bits(word, Sse2Stops)};
+}
+
+TExactMarks Sse2ExactMarks(const char* word) {
+    return {Sse2Bits(word, Sse2Commas), Sse2Bits(word, Sse2Nuls), Sse2Bits(word, Sse2Blanks)};
 }
 #endif
+
+// Hides a value from the optimiser, which would otherwise branch on whether
+// it is zero to store known values (the branch this code is written to
+// avoid), or merge a block of byte stores into one built with shifts.
+template <class TValue>
+inline void HideFromOptimiser(TValue& value) {
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#else
+    (void)value;
+#endif
+}
+
+// How many zero bits end the value, 64 for zero.
+inline unsigned TrailingZeros(std::uint64_t value) {
+    return static_cast<unsigned>(std::countr_zero(value));
+}
+
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// TrailingZeros as the one BMI instruction, for the AVX2 path only: the
+// compiler's own form clears the result register first on every call, for
+// processors long gone.
+inline unsigned TrailingZerosBmi(std::uint64_t value) {
+    std::uint64_t count;
+    asm("tzcntq %1, %0" : "=r"(count) : "r"(value));
+    return static_cast<unsigned>(count);
+}
+#endif
+
+// How many places a block of AddCommas takes with no test between them.
+constexpr std::size_t CommaBlock = 8;
+
+// Stores the places of the commas marked in `commas` (the line's word number
+// `word`) in End from entry `found` on, and returns the commas counted so far.
+// The places are taken CommaBlock at a time with no test between them, so
+// that the count of commas in a word decides a branch only once a block; the
+// entries after the last comma in the last block get scratch values. It
+// stops once End holds LayoutFields entries, so it writes below
+// LayoutFields - 1 + CommaBlock.
+template <unsigned (*CountTrailingZeros)(std::uint64_t) = TrailingZeros>
+inline std::size_t AddCommas(TRecordLayout& layout, std::size_t found, std::uint64_t commas, std::size_t word) {
+    static_assert(LayoutFields - 1 + CommaBlock <= LayoutFields + LayoutEndSpares);
+    assert(found < LayoutFields);
+    const std::size_t count = found + static_cast<std::size_t>(std::popcount(commas));
+    const auto base = static_cast<unsigned>(WordBytes * word);
+    std::uint8_t* out = layout.End + found;
+    do {
+#pragma GCC unroll 8
+        for (std::size_t entry = 0; entry < CommaBlock; ++entry) {
+            // 64 once no comma is left: a scratch value.
+            out[entry] = static_cast<std::uint8_t>(base + CountTrailingZeros(commas));
+            HideFromOptimiser(out);
+            commas &= commas - 1;
+            HideFromOptimiser(commas);
+        }
+        out += CommaBlock;
+    } while (commas != 0 && out < layout.End + LayoutFields);
+    return count;
+}
+
+// The count of fields follows from the commas of the stripped text, which
+// are those of the line: each comma closes a field, and the text after the
+// last comma is one more field unless it is all blanks (SplitFields opens no
+// field at the very end of the text, and an all-blank line strips to
+// nothing). Here the line holds no blank, so only an empty last field is
+// left out.
+inline void EndLayoutWithoutBlanks(TRecordLayout& layout, std::size_t commas, std::size_t textEnd) {
+    layout.HasBlanks = false;
+    if (commas >= LayoutFields) {
+        layout.FieldsFound = LayoutFields;
+        return;
+    }
+    layout.End[commas] = static_cast<std::uint8_t>(textEnd);
+    layout.FieldsFound = commas + (textEnd > layout.FieldBegin(commas) ? 1 : 0);
+}
 
 // Bits begin..end-1 of a 256-bit map, as 64-bit words.
 std::uint64_t BitsOfWord(std::size_t word, std::size_t begin, std::size_t end) {
@@ -78,54 +208,80 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
     return true;
 }
 
-// Maps the line's commas and blanks a chunk at a time up to the NUL that
-// ends its text, then walks the comma map up to the 17th comma. The line
-// buffer holds a NUL at index 255 at the latest, so the last chunk read
-// (bytes 240 to 255) never leaves the buffer.
-//
-// The count follows from the commas of the stripped text, which are those of
-// the line: each comma closes a field, and the text after the last comma is
-// one more field unless it is all blanks (SplitFields opens no field at the
-// very end of the text, and an all-blank line strips to nothing).
-template <TChunkMasks (*ChunkMasks)(const char*)>
-void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    assert(HoldsLineText(line));
-    std::uint64_t commaMap[LineBufferSize / 64] = {};
+// The general path, for a line with a blank: it goes on from word `word`,
+// the first to mark a stop before the text's end, with the `found` commas of
+// the words before in End. Those words hold no blank.
+template <TExactMarks (*ExactMarks)(const char*)>
+void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, std::size_t word, std::size_t found) {
     std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
-    std::uint32_t anyBlanks = 0;
-    std::size_t textEnd = LineBufferSize;
-    for (std::size_t at = 0; at + ChunkSize <= LineBufferSize; at += ChunkSize) {
-        TChunkMasks masks = ChunkMasks(line + at);
-        if (masks.Nuls != 0) {
-            const std::uint32_t beforeEnd = (masks.Nuls & (0U - masks.Nuls)) - 1;
-            masks.Commas &= beforeEnd;
-            masks.Blanks &= beforeEnd;
-            textEnd = at + static_cast<std::size_t>(std::countr_zero(masks.Nuls));
+    std::uint64_t anyBlanks = 0;
+    for (; word < LineWords; ++word) {
+        TExactMarks marks = ExactMarks(line + WordBytes * word);
+        const std::uint64_t beforeEnd = (marks.Nuls & (0 - marks.Nuls)) - 1;  // every bit when no NUL
+        marks.Blanks &= beforeEnd;
+        layout.Blanks[word] = marks.Blanks;
+        anyBlanks |= marks.Blanks;
+        if (found < LayoutFields) {
+            found = AddCommas(layout, found, marks.Commas & beforeEnd, word);
         }
-        commaMap[at / 64] |= std::uint64_t{masks.Commas} << (at % 64);
-        layout.Blanks[at / 64] |= std::uint64_t{masks.Blanks} << (at % 64);
-        anyBlanks |= masks.Blanks;
-        if (masks.Nuls != 0) {
-            break;
+        if (marks.Nuls != 0) {
+            layout.HasBlanks = anyBlanks != 0;
+            if (found >= LayoutFields) {
+                layout.FieldsFound = LayoutFields;
+                return;
+            }
+            const std::size_t textEnd = WordBytes * word + static_cast<std::size_t>(std::countr_zero(marks.Nuls));
+            layout.End[found] = static_cast<std::uint8_t>(textEnd);
+            layout.FieldsFound = found + (AllBlank(layout, layout.FieldBegin(found), textEnd) ? 0 : 1);
+            return;
         }
     }
     layout.HasBlanks = anyBlanks != 0;
-    if (textEnd == LineBufferSize) {
-        layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
-        return;
-    }
-    std::size_t fields = 0;
-    for (std::size_t word = 0; word * 64 < textEnd; ++word) {
-        for (std::uint64_t commas = commaMap[word]; commas != 0; commas &= commas - 1) {
-            layout.End[fields++] = static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(commas)));
-            if (fields == LayoutFields) {
-                layout.FieldsFound = fields;
+    layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
+}
+
+// Where the text ends when the short path may take it: at the first stop
+// when that is the NUL, or just after it when it is the line feed that ends
+// a line read from a log (the vector strategies mark it as a stop). Any other
+// stop leaves a byte other than NUL there. The index may be WordBytes, still
+// within the buffer: a line feed is followed by the NUL at the latest at 255.
+inline std::size_t TextEndAfterStop(const char* word, std::size_t stop) {
+    return stop + (word[stop] == '\n' ? 1 : 0);
+}
+
+// Walks the line a word at a time, taking the places of its commas, up to
+// the first stop. When the text ends there, the line holds no blank and the
+// layout is complete; otherwise the general path goes on from
+// that word. The line buffer holds a NUL at index 255 at the latest, so no
+// read leaves it.
+template <TWordMarks (*WordMarks)(const char*), TExactMarks (*ExactMarks)(const char*)>
+void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+    assert(HoldsLineText(line));
+    std::size_t found = 0;
+    for (std::size_t word = 0; word < LineWords; ++word) {
+        const char* const at = line + WordBytes * word;
+        const TWordMarks marks = WordMarks(at);
+        std::uint64_t commas = marks.Commas;
+        if (marks.Stops != 0) {
+            const auto stop = static_cast<std::size_t>(std::countr_zero(marks.Stops));
+            const std::size_t textEnd = TextEndAfterStop(at, stop);
+            if (at[textEnd] != '\0') {
+                ScanBlanksFrom<ExactMarks>(line, layout, word, found);
                 return;
             }
+            commas &= (std::uint64_t{1} << stop) - 1;
+            if (found < LayoutFields) {
+                found = AddCommas(layout, found, commas, word);
+            }
+            EndLayoutWithoutBlanks(layout, found, WordBytes * word + textEnd);
+            return;
+        }
+        if (found < LayoutFields) {
+            found = AddCommas(layout, found, commas, word);
         }
     }
-    layout.End[fields] = static_cast<std::uint16_t>(textEnd);
-    layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
+    layout.HasBlanks = false;
+    layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
 }
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
@@ -135,90 +291,85 @@ ALTROVA_AVX2_TARGET inline std::uint64_t MatchBits(__m256i lowMatches, __m256i h
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highMatches))} << 32;
 }
 
-ALTROVA_AVX2_TARGET inline __m256i BlankBytes(__m256i bytes) {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
-                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
+// The bytes from NUL up to the space (unsigned).
+ALTROVA_AVX2_TARGET inline __m256i StopBytes(__m256i bytes) {
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(' ')), bytes);
 }
 #endif
 
 }  // namespace
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// The same layout as ScanWith, 64 bytes a step with no shifting of chunk
-// masks into place.
+// The same walk as ScanWith with 32-byte vectors. Lines with blanks are rare
+// in logs and go on with the SSE2 general path.
 ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     assert(HoldsLineText(line));
-    constexpr std::size_t Words = LineBufferSize / 64;
-    std::uint64_t commaMap[Words];
-    std::uint64_t anyBlanks = 0;
-    std::size_t textEnd = LineBufferSize;
-    std::size_t word = 0;
-    std::memset(layout.Blanks, 0, sizeof layout.Blanks);
-    for (; word < Words; ++word) {
-        const char* const at = line + 64 * word;
+    std::size_t found = 0;
+    for (std::size_t word = 0; word < LineWords; ++word) {
+        const char* const at = line + WordBytes * word;
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
         const __m256i comma = _mm256_set1_epi8(',');
-        const __m256i zero = _mm256_setzero_si256();
         std::uint64_t commas = MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
-        std::uint64_t blanks = MatchBits(BlankBytes(low), BlankBytes(high));
-        const std::uint64_t nuls = MatchBits(_mm256_cmpeq_epi8(low, zero), _mm256_cmpeq_epi8(high, zero));
-        if (nuls != 0) {
-            const std::uint64_t beforeEnd = _blsmsk_u64(nuls) >> 1;
-            commas &= beforeEnd;
-            blanks &= beforeEnd;
-            textEnd = 64 * word + _tzcnt_u64(nuls);
-        }
-        commaMap[word] = commas;
-        layout.Blanks[word] = blanks;
-        anyBlanks |= blanks;
-        if (nuls != 0) {
-            break;
-        }
-    }
-    layout.HasBlanks = anyBlanks != 0;
-    if (textEnd == LineBufferSize) {
-        layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
-        return;
-    }
-
-    std::size_t fields = 0;
-    for (std::size_t at = 0; at <= word; ++at) {
-        for (std::uint64_t commas = commaMap[at]; commas != 0; commas = _blsr_u64(commas)) {
-            layout.End[fields++] = static_cast<std::uint16_t>(64 * at + _tzcnt_u64(commas));
-            if (fields == LayoutFields) {
-                layout.FieldsFound = fields;
+        const std::uint64_t stops = MatchBits(StopBytes(low), StopBytes(high));
+        if (stops != 0) {
+            const auto stop = static_cast<std::size_t>(_tzcnt_u64(stops));
+            const std::size_t textEnd = TextEndAfterStop(at, stop);
+            if (at[textEnd] != '\0') {
+                ScanBlanksFrom<Sse2ExactMarks>(line, layout, word, found);
                 return;
             }
+            commas &= _blsmsk_u64(stops) >> 1;
+            if (found < LayoutFields) {
+                found = AddCommas<TrailingZerosBmi>(layout, found, commas, word);
+            }
+            EndLayoutWithoutBlanks(layout, found, WordBytes * word + textEnd);
+            return;
+        }
+        if (found < LayoutFields) {
+            found = AddCommas<TrailingZerosBmi>(layout, found, commas, word);
         }
     }
-    layout.End[fields] = static_cast<std::uint16_t>(textEnd);
-    layout.FieldsFound = fields + (AllBlank(layout, layout.FieldBegin(fields), textEnd) ? 0 : 1);
+    layout.HasBlanks = false;
+    layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
 }
 #endif
 
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    ScanWith<PortableChunkMasks>(line, layout);
+    ScanWith<PortableWordMarks, PortableExactMarks>(line, layout);
 }
 
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
 void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    ScanWith<Sse2ChunkMasks>(line, layout);
+    ScanWith<Sse2WordMarks, Sse2ExactMarks>(line, layout);
 }
 #endif
 
-void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+namespace {
+
+using TScanner = void (*)(const char (&)[LineBufferSize], TRecordLayout&);
+
+TScanner ChosenScanner() {
 #if defined(ALTROVA_AVX2_STRATEGIES)
     if (UseAvx2Strategies()) {
-        ScanRecordLayoutAvx2(line, layout);
-        return;
+        return ScanRecordLayoutAvx2;
     }
 #endif
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
-    ScanRecordLayoutSse2(line, layout);
+    return ScanRecordLayoutSse2;
 #else
-    ScanRecordLayoutPortable(line, layout);
+    return ScanRecordLayoutPortable;
 #endif
+}
+
+// Chosen once, as the process starts: asking on every line costs more than
+// many a scan step.
+const TScanner ProcessorScanner = ChosenScanner();
+
+}  // namespace
+
+void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
+    ProcessorScanner(line, layout);
 }
 
 TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end) {
