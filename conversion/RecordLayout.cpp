@@ -12,9 +12,6 @@
 #endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
 #include <immintrin.h>
-#if !defined(ALTROVA_RECORD_LAYOUT_SSE2)
-#error "The AVX2 scanner takes lines with blanks to the SSE2 general path"
-#endif
 #endif
 
 namespace {
@@ -123,20 +120,38 @@ inline void HideFromOptimiser(TValue& value) {
 #endif
 }
 
-// How many zero bits end the value, 64 for zero.
-inline unsigned TrailingZeros(std::uint64_t value) {
-    return static_cast<unsigned>(std::countr_zero(value));
-}
+// The bit counts the comma walk takes, for any processor.
+struct TPortableBitCounts {
+    // How many zero bits end the value, 64 for zero.
+    static unsigned TrailingZeros(std::uint64_t value) { return static_cast<unsigned>(std::countr_zero(value)); }
+    // How many bits are set, without the library call a plain x86-64 build
+    // makes of std::popcount: bits summed in pairs, nibbles, then bytes.
+    static unsigned Ones(std::uint64_t value) {
+        value -= (value >> 1) & 0x5555555555555555ULL;
+        value = (value & 0x3333333333333333ULL) + ((value >> 2) & 0x3333333333333333ULL);
+        value = (value + (value >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<unsigned>((value * 0x0101010101010101ULL) >> 56);
+    }
+};
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// TrailingZeros as the one BMI instruction, for the AVX2 path only: the
-// compiler's own form clears the result register first on every call, for
-// processors long gone.
-inline unsigned TrailingZerosBmi(std::uint64_t value) {
-    std::uint64_t count;
-    asm("tzcntq %1, %0" : "=r"(count) : "r"(value));
-    return static_cast<unsigned>(count);
-}
+// The same counts as single instructions, for the AVX2 path only (every
+// processor with AVX2 has them). Written out so that the general path, which
+// is not compiled for AVX2, gets them too, and because the compiler's own
+// form clears the result register first on every call, for processors long
+// gone.
+struct TBmiBitCounts {
+    static unsigned TrailingZeros(std::uint64_t value) {
+        std::uint64_t count;
+        asm("tzcntq %1, %0" : "=r"(count) : "r"(value));
+        return static_cast<unsigned>(count);
+    }
+    static unsigned Ones(std::uint64_t value) {
+        std::uint64_t count;
+        asm("popcntq %1, %0" : "=r"(count) : "r"(value));
+        return static_cast<unsigned>(count);
+    }
+};
 #endif
 
 // How many places a block of AddCommas takes with no test between them.
@@ -149,18 +164,18 @@ constexpr std::size_t CommaBlock = 8;
 // entries after the last comma in the last block get scratch values. It
 // stops once End holds LayoutFields entries, so it writes below
 // LayoutFields - 1 + CommaBlock.
-template <unsigned (*CountTrailingZeros)(std::uint64_t) = TrailingZeros>
+template <class TBitCounts>
 inline std::size_t AddCommas(TRecordLayout& layout, std::size_t found, std::uint64_t commas, std::size_t word) {
     static_assert(LayoutFields - 1 + CommaBlock <= LayoutFields + LayoutEndSpares);
     assert(found < LayoutFields);
-    const std::size_t count = found + static_cast<std::size_t>(std::popcount(commas));
+    const std::size_t count = found + TBitCounts::Ones(commas);
     const auto base = static_cast<unsigned>(WordBytes * word);
     std::uint8_t* out = layout.End + found;
     do {
 #pragma GCC unroll 8
         for (std::size_t entry = 0; entry < CommaBlock; ++entry) {
             // 64 once no comma is left: a scratch value.
-            out[entry] = static_cast<std::uint8_t>(base + CountTrailingZeros(commas));
+            out[entry] = static_cast<std::uint8_t>(base + TBitCounts::TrailingZeros(commas));
             HideFromOptimiser(out);
             commas &= commas - 1;
             HideFromOptimiser(commas);
@@ -211,7 +226,7 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
 // The general path, for a line with a blank: it goes on from word `word`,
 // the first to mark a stop before the text's end, with the `found` commas of
 // the words before in End. Those words hold no blank.
-template <TExactMarks (*ExactMarks)(const char*)>
+template <TExactMarks (*ExactMarks)(const char*), class TBitCounts>
 void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, std::size_t word, std::size_t found) {
     std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
     std::uint64_t anyBlanks = 0;
@@ -222,7 +237,7 @@ void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, s
         layout.Blanks[word] = marks.Blanks;
         anyBlanks |= marks.Blanks;
         if (found < LayoutFields) {
-            found = AddCommas(layout, found, marks.Commas & beforeEnd, word);
+            found = AddCommas<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
         }
         if (marks.Nuls != 0) {
             layout.HasBlanks = anyBlanks != 0;
@@ -266,18 +281,18 @@ void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
             const auto stop = static_cast<std::size_t>(std::countr_zero(marks.Stops));
             const std::size_t textEnd = TextEndAfterStop(at, stop);
             if (at[textEnd] != '\0') {
-                ScanBlanksFrom<ExactMarks>(line, layout, word, found);
+                ScanBlanksFrom<ExactMarks, TPortableBitCounts>(line, layout, word, found);
                 return;
             }
             commas &= (std::uint64_t{1} << stop) - 1;
             if (found < LayoutFields) {
-                found = AddCommas(layout, found, commas, word);
+                found = AddCommas<TPortableBitCounts>(layout, found, commas, word);
             }
             EndLayoutWithoutBlanks(layout, found, WordBytes * word + textEnd);
             return;
         }
         if (found < LayoutFields) {
-            found = AddCommas(layout, found, commas, word);
+            found = AddCommas<TPortableBitCounts>(layout, found, commas, word);
         }
     }
     layout.HasBlanks = false;
@@ -295,13 +310,35 @@ ALTROVA_AVX2_TARGET inline std::uint64_t MatchBits(__m256i lowMatches, __m256i h
 ALTROVA_AVX2_TARGET inline __m256i StopBytes(__m256i bytes) {
     return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(' ')), bytes);
 }
+
+ALTROVA_AVX2_TARGET inline __m256i BlankBytes(__m256i bytes) {
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
+                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
+}
+
+// The exact marks with AVX2, for the general path.
+ALTROVA_AVX2_TARGET TExactMarks Avx2ExactMarks(const char* word) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word + 32));
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i zero = _mm256_setzero_si256();
+    return {MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma)),
+            MatchBits(_mm256_cmpeq_epi8(low, zero), _mm256_cmpeq_epi8(high, zero)),
+            MatchBits(BlankBytes(low), BlankBytes(high))};
+}
+
+// The general path built for AVX2, with the marks and bit counts inlined.
+ALTROVA_AVX2_TARGET __attribute__((flatten)) void ScanBlanksFromAvx2(const char (&line)[LineBufferSize],
+                                                                     TRecordLayout& layout, std::size_t word,
+                                                                     std::size_t found) {
+    ScanBlanksFrom<Avx2ExactMarks, TBmiBitCounts>(line, layout, word, found);
+}
 #endif
 
 }  // namespace
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// The same walk as ScanWith with 32-byte vectors. Lines with blanks are rare
-// in logs and go on with the SSE2 general path.
+// The same walk as ScanWith with 32-byte vectors.
 ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     assert(HoldsLineText(line));
     std::size_t found = 0;
@@ -316,18 +353,18 @@ ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize]
             const auto stop = static_cast<std::size_t>(_tzcnt_u64(stops));
             const std::size_t textEnd = TextEndAfterStop(at, stop);
             if (at[textEnd] != '\0') {
-                ScanBlanksFrom<Sse2ExactMarks>(line, layout, word, found);
+                ScanBlanksFromAvx2(line, layout, word, found);
                 return;
             }
             commas &= _blsmsk_u64(stops) >> 1;
             if (found < LayoutFields) {
-                found = AddCommas<TrailingZerosBmi>(layout, found, commas, word);
+                found = AddCommas<TBmiBitCounts>(layout, found, commas, word);
             }
             EndLayoutWithoutBlanks(layout, found, WordBytes * word + textEnd);
             return;
         }
         if (found < LayoutFields) {
-            found = AddCommas<TrailingZerosBmi>(layout, found, commas, word);
+            found = AddCommas<TBmiBitCounts>(layout, found, commas, word);
         }
     }
     layout.HasBlanks = false;
