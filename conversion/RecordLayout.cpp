@@ -342,6 +342,8 @@ ALTROVA_AVX2_TARGET __attribute__((flatten)) void ScanBlanksFromAvx2(const char 
 ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     assert(HoldsLineText(line));
     std::size_t found = 0;
+    // Unrolled, each word's comma places need no adding of its offset.
+#pragma GCC unroll 4
     for (std::size_t word = 0; word < LineWords; ++word) {
         const char* const at = line + WordBytes * word;
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
