@@ -136,10 +136,8 @@ struct TPortableBitCounts {
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
 // The same counts as single instructions, for the AVX2 path only (every
-// processor with AVX2 has them). Written out so that the general path, which
-// is not compiled for AVX2, gets them too, and because the compiler's own
-// form clears the result register first on every call, for processors long
-// gone.
+// processor with AVX2 has them). Written out because the compiler's own form
+// clears the result register before each, for processors long gone.
 struct TBmiBitCounts {
     static unsigned TrailingZeros(std::uint64_t value) {
         std::uint64_t count;
