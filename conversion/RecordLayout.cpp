@@ -20,13 +20,9 @@ namespace {
 constexpr std::size_t WordBytes = 64;
 constexpr std::size_t LineWords = LineBufferSize / WordBytes;
 
-// What the short path needs of a word: its commas and the bytes that may end
-// the text or be blanks. Stops holds every NUL, space and tab; the vector
-// strategies mark every byte up to the space, as one comparison finds them.
-struct TWordMarks {
-    std::uint64_t Commas;
-    std::uint64_t Stops;
-};
+// The short path marks a word's commas, and its stops: every NUL, space and
+// tab, the bytes that may end the text or be blanks. The vector strategies
+// mark every byte up to the space as a stop, as one comparison finds them.
 
 // What the general path needs of a word, each kind exactly.
 struct TExactMarks {
@@ -44,67 +40,81 @@ std::uint64_t MarkedBits(ByteWords::TWord mask) {
     return ((mask >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
+ByteWords::TWord PortableBlanks(ByteWords::TWord bytes) {
+    return ByteWords::BytesEqualTo(bytes, ' ') | ByteWords::BytesEqualTo(bytes, '\t');
+}
+
 // The marks of a 64-byte word, eight bytes at a time.
 template <class TMarks>
 std::uint64_t PortableBits(const char* word, TMarks marks) {
     std::uint64_t bits = 0;
+#pragma GCC unroll 8
     for (std::size_t part = 0; part < WordBytes / 8; ++part) {
         bits |= MarkedBits(marks(ByteWords::Load(word + 8 * part))) << (8 * part);
     }
     return bits;
 }
 
-ByteWords::TWord PortableCommas(ByteWords::TWord w) {
-    return ByteWords::BytesEqualTo(w, ',');
-}
-ByteWords::TWord PortableNuls(ByteWords::TWord w) {
-    return ByteWords::ZeroBytes(w);
-}
-ByteWords::TWord PortableBlanks(ByteWords::TWord w) {
-    return ByteWords::BytesEqualTo(w, ' ') | ByteWords::BytesEqualTo(w, '\t');
+std::uint64_t PortableCommas(const char* word) {
+    return PortableBits(word, [](ByteWords::TWord bytes) { return ByteWords::BytesEqualTo(bytes, ','); });
 }
 
-TWordMarks PortableWordMarks(const char* word) {
-    return {PortableBits(word, PortableCommas),
-            PortableBits(word, [](ByteWords::TWord w) { return PortableNuls(w) | PortableBlanks(w); })};
+std::uint64_t PortableStops(const char* word) {
+    return PortableBits(word, [](ByteWords::TWord bytes) { return ByteWords::ZeroBytes(bytes) | PortableBlanks(bytes); });
 }
 
 TExactMarks PortableExactMarks(const char* word) {
-    return {PortableBits(word, PortableCommas), PortableBits(word, PortableNuls), PortableBits(word, PortableBlanks)};
+    TExactMarks marks{0, 0, 0};
+#pragma GCC unroll 8
+    for (std::size_t part = 0; part < WordBytes / 8; ++part) {
+        const ByteWords::TWord bytes = ByteWords::Load(word + 8 * part);
+        marks.Commas |= MarkedBits(ByteWords::BytesEqualTo(bytes, ',')) << (8 * part);
+        marks.Nuls |= MarkedBits(ByteWords::ZeroBytes(bytes)) << (8 * part);
+        marks.Blanks |= MarkedBits(PortableBlanks(bytes)) << (8 * part);
+    }
+    return marks;
 }
 
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+// Bit i set: byte i of the chunk matched; placed at chunk `chunk` of a word.
+std::uint64_t ChunkBits(__m128i matches, std::size_t chunk) {
+    return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(matches))} << (16 * chunk);
+}
+
+__m128i Sse2Blanks(__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+}
+
 // The marks of a 64-byte word, 16 bytes at a time.
 template <class TMarks>
 std::uint64_t Sse2Bits(const char* word, TMarks marks) {
     std::uint64_t bits = 0;
+#pragma GCC unroll 4
     for (std::size_t chunk = 0; chunk < WordBytes / 16; ++chunk) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16 * chunk));
-        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(marks(bytes)))} << (16 * chunk);
+        bits |= ChunkBits(marks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16 * chunk))), chunk);
     }
     return bits;
 }
 
-__m128i Sse2Commas(__m128i bytes) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
-}
-__m128i Sse2Nuls(__m128i bytes) {
-    return _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
-}
-__m128i Sse2Blanks(__m128i bytes) {
-    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-}
-// The bytes from NUL up to the space (unsigned).
-__m128i Sse2Stops(__m128i bytes) {
-    return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+std::uint64_t Sse2Commas(const char* word) {
+    return Sse2Bits(word, [](__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')); });
 }
 
-TWordMarks Sse2WordMarks(const char* word) {
-    return {Sse2Bits(word, Sse2Commas), Sse2Bits(word, Sse2Stops)};
+// The bytes from NUL up to the space (unsigned).
+std::uint64_t Sse2Stops(const char* word) {
+    return Sse2Bits(word, [](__m128i bytes) { return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes); });
 }
 
 TExactMarks Sse2ExactMarks(const char* word) {
-    return {Sse2Bits(word, Sse2Commas), Sse2Bits(word, Sse2Nuls), Sse2Bits(word, Sse2Blanks)};
+    TExactMarks marks{0, 0, 0};
+#pragma GCC unroll 4
+    for (std::size_t chunk = 0; chunk < WordBytes / 16; ++chunk) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16 * chunk));
+        marks.Commas |= ChunkBits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), chunk);
+        marks.Nuls |= ChunkBits(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), chunk);
+        marks.Blanks |= ChunkBits(Sse2Blanks(bytes), chunk);
+    }
+    return marks;
 }
 #endif
 
@@ -122,8 +132,12 @@ inline void HideFromOptimiser(TValue& value) {
 
 // The bit counts the comma walk takes, for any processor.
 struct TPortableBitCounts {
-    // How many zero bits end the value, 64 for zero.
-    static unsigned TrailingZeros(std::uint64_t value) { return static_cast<unsigned>(std::countr_zero(value)); }
+    // How many zero bits end the value; 63 for zero, which the walk takes
+    // for a scratch value. With the top bit set the value is never zero, so
+    // no test for it is made.
+    static unsigned TrailingZeros(std::uint64_t value) {
+        return static_cast<unsigned>(std::countr_zero(value | (std::uint64_t{1} << 63)));
+    }
     // How many bits are set, without the library call a plain x86-64 build
     // makes of std::popcount: bits summed in pairs, nibbles, then bytes.
     static unsigned Ones(std::uint64_t value) {
@@ -153,7 +167,7 @@ struct TBmiBitCounts {
 #endif
 
 // How many places a block of AddCommas takes with no test between them.
-constexpr std::size_t CommaBlock = 8;
+constexpr std::size_t FastCommaBlock = 8;
 
 // Stores the places of the commas marked in `commas` (the line's word number
 // `word`) in End from entry `found` on, and returns the commas counted so far.
@@ -162,7 +176,7 @@ constexpr std::size_t CommaBlock = 8;
 // entries after the last comma in the last block get scratch values. It
 // stops once End holds LayoutFields entries, so it writes below
 // LayoutFields - 1 + CommaBlock.
-template <class TBitCounts>
+template <class TBitCounts, std::size_t CommaBlock = FastCommaBlock>
 inline std::size_t AddCommas(TRecordLayout& layout, std::size_t found, std::uint64_t commas, std::size_t word) {
     static_assert(LayoutFields - 1 + CommaBlock <= LayoutFields + LayoutEndSpares);
     assert(found < LayoutFields);
@@ -172,7 +186,7 @@ inline std::size_t AddCommas(TRecordLayout& layout, std::size_t found, std::uint
     do {
 #pragma GCC unroll 8
         for (std::size_t entry = 0; entry < CommaBlock; ++entry) {
-            // 64 once no comma is left: a scratch value.
+            // A scratch value once no comma is left.
             out[entry] = static_cast<std::uint8_t>(base + TBitCounts::TrailingZeros(commas));
             HideFromOptimiser(out);
             commas &= commas - 1;
@@ -228,6 +242,7 @@ template <TExactMarks (*ExactMarks)(const char*), class TBitCounts>
 void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, std::size_t word, std::size_t found) {
     std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
     std::uint64_t anyBlanks = 0;
+#pragma GCC unroll 4
     for (; word < LineWords; ++word) {
         TExactMarks marks = ExactMarks(line + WordBytes * word);
         const std::uint64_t beforeEnd = (marks.Nuls & (0 - marks.Nuls)) - 1;  // every bit when no NUL
@@ -235,7 +250,7 @@ void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, s
         layout.Blanks[word] = marks.Blanks;
         anyBlanks |= marks.Blanks;
         if (found < LayoutFields) {
-            found = AddCommas<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
+            found = AddCommas<TBitCounts, 4>(layout, found, marks.Commas & beforeEnd, word);
         }
         if (marks.Nuls != 0) {
             layout.HasBlanks = anyBlanks != 0;
@@ -267,30 +282,31 @@ inline std::size_t TextEndAfterStop(const char* word, std::size_t stop) {
 // layout is complete; otherwise the general path goes on from
 // that word. The line buffer holds a NUL at index 255 at the latest, so no
 // read leaves it.
-template <TWordMarks (*WordMarks)(const char*), TExactMarks (*ExactMarks)(const char*)>
+template <std::uint64_t (*Commas)(const char*), std::uint64_t (*Stops)(const char*),
+          TExactMarks (*ExactMarks)(const char*)>
 void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     assert(HoldsLineText(line));
     std::size_t found = 0;
+    // Unrolled, each word's comma places need no adding of its offset.
+#pragma GCC unroll 4
     for (std::size_t word = 0; word < LineWords; ++word) {
         const char* const at = line + WordBytes * word;
-        const TWordMarks marks = WordMarks(at);
-        std::uint64_t commas = marks.Commas;
-        if (marks.Stops != 0) {
-            const auto stop = static_cast<std::size_t>(std::countr_zero(marks.Stops));
+        const std::uint64_t stops = Stops(at);
+        if (stops != 0) {
+            const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
             const std::size_t textEnd = TextEndAfterStop(at, stop);
             if (at[textEnd] != '\0') {
                 ScanBlanksFrom<ExactMarks, TPortableBitCounts>(line, layout, word, found);
                 return;
             }
-            commas &= (std::uint64_t{1} << stop) - 1;
             if (found < LayoutFields) {
-                found = AddCommas<TPortableBitCounts>(layout, found, commas, word);
+                found = AddCommas<TPortableBitCounts>(layout, found, Commas(at) & ((std::uint64_t{1} << stop) - 1), word);
             }
             EndLayoutWithoutBlanks(layout, found, WordBytes * word + textEnd);
             return;
         }
         if (found < LayoutFields) {
-            found = AddCommas<TPortableBitCounts>(layout, found, commas, word);
+            found = AddCommas<TPortableBitCounts>(layout, found, Commas(at), word);
         }
     }
     layout.HasBlanks = false;
@@ -373,12 +389,12 @@ ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize]
 #endif
 
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    ScanWith<PortableWordMarks, PortableExactMarks>(line, layout);
+    ScanWith<PortableCommas, PortableStops, PortableExactMarks>(line, layout);
 }
 
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
 void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    ScanWith<Sse2WordMarks, Sse2ExactMarks>(line, layout);
+    ScanWith<Sse2Commas, Sse2Stops, Sse2ExactMarks>(line, layout);
 }
 #endif
 
