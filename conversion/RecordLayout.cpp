@@ -16,6 +16,14 @@
 
 namespace {
 
+// The general path stays out of line: the short path is unrolled over the
+// words, and one copy of the rarer path serves them all.
+#if defined(__GNUC__)
+#define ALTROVA_OUT_OF_LINE __attribute__((noinline))
+#else
+#define ALTROVA_OUT_OF_LINE
+#endif
+
 // The scan marks the line 64 bytes at a time, byte i of a word at bit i.
 constexpr std::size_t WordBytes = 64;
 constexpr std::size_t LineWords = LineBufferSize / WordBytes;
@@ -239,10 +247,9 @@ bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t end) {
 // the first to mark a stop before the text's end, with the `found` commas of
 // the words before in End. Those words hold no blank.
 template <TExactMarks (*ExactMarks)(const char*), class TBitCounts>
-void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, std::size_t word, std::size_t found) {
+inline void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, std::size_t word, std::size_t found) {
     std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
     std::uint64_t anyBlanks = 0;
-#pragma GCC unroll 4
     for (; word < LineWords; ++word) {
         TExactMarks marks = ExactMarks(line + WordBytes * word);
         const std::uint64_t beforeEnd = (marks.Nuls & (0 - marks.Nuls)) - 1;  // every bit when no NUL
@@ -268,6 +275,20 @@ void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& layout, s
     layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
 }
 
+using TScanBlanksFrom = void (*)(const char (&)[LineBufferSize], TRecordLayout&, std::size_t, std::size_t);
+
+ALTROVA_OUT_OF_LINE void ScanBlanksFromPortable(const char (&line)[LineBufferSize], TRecordLayout& layout,
+                                                std::size_t word, std::size_t found) {
+    ScanBlanksFrom<PortableExactMarks, TPortableBitCounts>(line, layout, word, found);
+}
+
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+ALTROVA_OUT_OF_LINE void ScanBlanksFromSse2(const char (&line)[LineBufferSize], TRecordLayout& layout,
+                                            std::size_t word, std::size_t found) {
+    ScanBlanksFrom<Sse2ExactMarks, TPortableBitCounts>(line, layout, word, found);
+}
+#endif
+
 // Where the text ends when the short path may take it: at the first stop
 // when that is the NUL, or just after it when it is the line feed that ends
 // a line read from a log (the vector strategies mark it as a stop). Any other
@@ -282,8 +303,7 @@ inline std::size_t TextEndAfterStop(const char* word, std::size_t stop) {
 // layout is complete; otherwise the general path goes on from
 // that word. The line buffer holds a NUL at index 255 at the latest, so no
 // read leaves it.
-template <std::uint64_t (*Commas)(const char*), std::uint64_t (*Stops)(const char*),
-          TExactMarks (*ExactMarks)(const char*)>
+template <std::uint64_t (*Commas)(const char*), std::uint64_t (*Stops)(const char*), TScanBlanksFrom ScanBlanks>
 void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     assert(HoldsLineText(line));
     std::size_t found = 0;
@@ -296,7 +316,7 @@ void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
             const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
             const std::size_t textEnd = TextEndAfterStop(at, stop);
             if (at[textEnd] != '\0') {
-                ScanBlanksFrom<ExactMarks, TPortableBitCounts>(line, layout, word, found);
+                ScanBlanks(line, layout, word, found);
                 return;
             }
             if (found < LayoutFields) {
@@ -342,7 +362,7 @@ ALTROVA_AVX2_TARGET TExactMarks Avx2ExactMarks(const char* word) {
 }
 
 // The general path built for AVX2, with the marks and bit counts inlined.
-ALTROVA_AVX2_TARGET __attribute__((flatten)) void ScanBlanksFromAvx2(const char (&line)[LineBufferSize],
+ALTROVA_AVX2_TARGET __attribute__((flatten, noinline)) void ScanBlanksFromAvx2(const char (&line)[LineBufferSize],
                                                                      TRecordLayout& layout, std::size_t word,
                                                                      std::size_t found) {
     ScanBlanksFrom<Avx2ExactMarks, TBmiBitCounts>(line, layout, word, found);
@@ -389,12 +409,12 @@ ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize]
 #endif
 
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    ScanWith<PortableCommas, PortableStops, PortableExactMarks>(line, layout);
+    ScanWith<PortableCommas, PortableStops, ScanBlanksFromPortable>(line, layout);
 }
 
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
 void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    ScanWith<Sse2Commas, Sse2Stops, Sse2ExactMarks>(line, layout);
+    ScanWith<Sse2Commas, Sse2Stops, ScanBlanksFromSse2>(line, layout);
 }
 #endif
 
