@@ -140,6 +140,8 @@ inline void HideFromOptimiser(TValue& value) {
 
 // The bit counts the comma walk takes, for any processor.
 struct TPortableBitCounts {
+    // Ones takes a dozen steps.
+    static constexpr bool OnesInOneStep = false;
     // How many zero bits end the value; 63 for zero, which the walk takes
     // for a scratch value. With the top bit set the value is never zero, so
     // no test for it is made.
@@ -161,6 +163,7 @@ struct TPortableBitCounts {
 // processor with AVX2 has them). Written out because the compiler's own form
 // clears the result register before each, for processors long gone.
 struct TBmiBitCounts {
+    static constexpr bool OnesInOneStep = true;
     static unsigned TrailingZeros(std::uint64_t value) {
         std::uint64_t count;
         asm("tzcntq %1, %0" : "=r"(count) : "r"(value));
@@ -203,6 +206,18 @@ inline std::size_t AddCommas(TRecordLayout& layout, std::size_t found, std::uint
         out += CommaBlock;
     } while (commas != 0 && out < layout.End + LayoutFields);
     return count;
+}
+
+// AddCommas for the general path where counting a word's commas takes a
+// dozen steps: one comma at a time, as lines with blanks are the rarer kind.
+// The count it returns stops at LayoutFields.
+template <class TBitCounts>
+inline std::size_t AddCommasOneByOne(TRecordLayout& layout, std::size_t found, std::uint64_t commas,
+                                     std::size_t word) {
+    for (; commas != 0 && found < LayoutFields; commas &= commas - 1) {
+        layout.End[found++] = static_cast<std::uint8_t>(WordBytes * word + TBitCounts::TrailingZeros(commas));
+    }
+    return found;
 }
 
 // The count of fields follows from the commas of the stripped text, which
@@ -256,8 +271,12 @@ inline void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& la
         marks.Blanks &= beforeEnd;
         layout.Blanks[word] = marks.Blanks;
         anyBlanks |= marks.Blanks;
-        if (found < LayoutFields) {
-            found = AddCommas<TBitCounts, 4>(layout, found, marks.Commas & beforeEnd, word);
+        if constexpr (TBitCounts::OnesInOneStep) {
+            if (found < LayoutFields) {
+                found = AddCommas<TBitCounts, 4>(layout, found, marks.Commas & beforeEnd, word);
+            }
+        } else {
+            found = AddCommasOneByOne<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
         }
         if (marks.Nuls != 0) {
             layout.HasBlanks = anyBlanks != 0;
