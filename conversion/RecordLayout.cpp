@@ -14,8 +14,6 @@
 #include <immintrin.h>
 #endif
 
-namespace {
-
 // The general path stays out of line: the short path is unrolled over the
 // words, and one copy of the rarer path serves them all.
 #if defined(__GNUC__)
@@ -23,6 +21,8 @@ namespace {
 #else
 #define ALTROVA_OUT_OF_LINE
 #endif
+
+namespace {
 
 // The scan marks the line 64 bytes at a time, byte i of a word at bit i.
 constexpr std::size_t WordBytes = 64;
@@ -319,9 +319,8 @@ inline std::size_t TextEndAfterStop(const char* word, std::size_t stop) {
 
 // Walks the line a word at a time, taking the places of its commas, up to
 // the first stop. When the text ends there, the line holds no blank and the
-// layout is complete; otherwise the general path goes on from
-// that word. The line buffer holds a NUL at index 255 at the latest, so no
-// read leaves it.
+// layout is complete; otherwise the general path goes on from that word. The
+// line buffer holds a NUL at index 255 at the latest, so no read leaves it.
 template <std::uint64_t (*Commas)(const char*), std::uint64_t (*Stops)(const char*), TScanBlanksFrom ScanBlanks>
 void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     assert(HoldsLineText(line));
