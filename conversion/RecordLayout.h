@@ -3,9 +3,10 @@
 // fields, so it locates them and strips blanks from just those, with the same
 // field texts as StripBlanks then SplitFields would give.
 //
-// Three scanners give the same layout: 16 bytes at a time with SSE2 (every
-// x86-64) or with two 8-byte words on any processor, and 64 bytes at a time
-// with AVX2 where VectorStrategies says so.
+// Three scanners give the same layout, each marking 64 bytes of the line at
+// a time: with SSE2 (every x86-64), with 8-byte words on any processor, and
+// with AVX2 where VectorStrategies says so. Lines without a blank, the usual
+// kind, take a short path that marks only commas and the text's end.
 #pragma once
 
 #include "LogLineFields.h"
@@ -20,22 +21,31 @@
 // Fields whose places the layout keeps: numbers 0 to 16.
 inline constexpr std::size_t LayoutFields = 17;
 
+// Spare End entries past the last field kept: the scan writes comma places
+// eight at a time and may run on up to seven entries beyond it.
+inline constexpr std::size_t LayoutEndSpares = 7;
+
 // Filled by a scan; nothing is initialised before (the record loop makes
 // one per line).
 struct TRecordLayout {
     // The count SplitFields would give after StripBlanks, capped at LayoutFields.
     std::size_t FieldsFound;
     // Field i (i < FieldsFound) is the text from FieldBegin(i) up to End[i]
-    // (its comma, or the NUL that ends the line's text) with its blanks removed.
-    std::uint16_t End[LayoutFields];
-    // Bit i of word i / 64: byte i is a space or tab within the line's text.
-    // The last word stays zero, so a window of 64 bits may start anywhere.
+    // (its comma, or the NUL that ends the line's text) with its blanks
+    // removed. A byte holds every place in the 256-byte buffer. The entries
+    // from FieldsFound on are the scan's scratch.
+    std::uint8_t End[LayoutFields + LayoutEndSpares];
+    // Only when HasBlanks: bit i of word i / 64 says byte i is a space or tab
+    // within the line's text. The last word stays zero, so a window of 64
+    // bits may start anywhere. Left as it was when the line has no blank.
     std::uint64_t Blanks[LineBufferSize / 64 + 1];
-    // Any bit of Blanks is set.
+    // The line's text holds a space or tab.
     bool HasBlanks;
 
-    std::size_t FieldBegin(std::size_t field) const { return field == 0 ? 0 : End[field - 1] + 1; }
+    std::size_t FieldBegin(std::size_t field) const { return field == 0 ? 0 : std::size_t{End[field - 1]} + 1; }
 };
+
+static_assert(LineBufferSize <= 256, "TRecordLayout::End holds a place in one byte");
 
 // The scanners' precondition: the line's text ends at a NUL within the
 // buffer (ReadLogLine always leaves one).
@@ -78,11 +88,12 @@ struct TFieldText {
 // in place.
 TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end);
 
-// Field `field` (below FieldsFound) without blanks: leading and trailing
-// blanks are cut off, and blanks between other characters are closed up in
-// place. The other fields stay intact.
+// Field `field` (below FieldsFound) of a line with blanks (HasBlanks), as
+// the blank map gives it: leading and trailing blanks are cut off, and
+// blanks between other characters are closed up in place. The other fields
+// stay intact.
 inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
-    assert(field < layout.FieldsFound);
+    assert(field < layout.FieldsFound && layout.HasBlanks);
     const std::size_t begin = layout.FieldBegin(field);
     const std::size_t end = layout.End[field];
     const std::size_t length = end - begin;

@@ -63,6 +63,35 @@ std::vector<std::string> TestLines() {
                                std::string(17, ','), std::string(255, ' '), std::string(255, ','),
                                std::string(100, ' ') + "a" + std::string(100, '\t') + ",b",
                                std::string(16, ',') + std::string(70, ' ') + "1 2" + std::string(70, ' ')});
+    // Lines as logs give them, ending in a line feed, and the bytes the fast
+    // paths take for possible blanks (control characters, a line feed not
+    // at the end).
+    lines.insert(lines.end(), {"\n", "a\n", ",\n", "a,b,\n", " \n", "a\nb", "a\n,b\n", "\x01,a\n", "a,\r,b\n",
+                               "a,\x1f\n", "a\x7f,\x80,\xff\n", std::string(254, 'x') + "\n",
+                               std::string(63, 'x') + "\n", std::string(64, 'x') + "\n"});
+    // Commas on and around the 64-byte word boundaries and the block of
+    // eight places, with 0, 16, 17, 18 and more commas in all.
+    for (const std::size_t at : {0, 1, 62, 63, 64, 65, 127, 128, 191, 192, 254}) {
+        for (const std::size_t commas : {1, 8, 9, 16, 17, 18, 40}) {
+            std::string line(255, 'y');
+            for (std::size_t i = 0; i < commas && at + i < line.size(); ++i) {
+                line[at + i] = ',';
+            }
+            lines.push_back(line);
+            lines.push_back(line.substr(0, at) + "\n");
+            lines.push_back(line.substr(0, std::min<std::size_t>(at + 1, 254)) + "\n");
+        }
+    }
+    for (const std::size_t fields : {1, 14, 16, 17, 18, 19, 30}) {
+        std::string line;
+        for (std::size_t field = 0; field < fields; ++field) {
+            line += (field == 0 ? "" : ",") + std::to_string(field * 7919);
+        }
+        lines.push_back(line + "\n");
+        lines.push_back(line);
+        lines.push_back(line + ",\n");
+        lines.push_back(line + ",");
+    }
     return lines;
 }
 
@@ -98,7 +127,7 @@ TEST(ScanRecordLayout, GivesTheFieldsOfStripBlanksThenSplitFields) {
             std::iota(order.begin(), order.end(), std::size_t{0});
             std::shuffle(order.begin(), order.end(), random);
             for (const std::size_t field : order) {
-                const TFieldText stripped = StrippedField(line, layout, field);
+                const TFieldText stripped = RecordField(line, layout, field);
                 ASSERT_EQ(std::string(stripped.Begin, stripped.End), expected.Field[field]) << text << " field " << field;
             }
         }
@@ -118,9 +147,12 @@ TEST(ScanRecordLayout, AllScannersGiveTheSameLayout) {
             scanner.Scan(line, wide);
             ASSERT_EQ(wide.FieldsFound, plain.FieldsFound) << text;
             ASSERT_TRUE(std::equal(wide.End, wide.End + wide.FieldsFound, plain.End)) << text;
-            ASSERT_TRUE(std::equal(std::begin(wide.Blanks), std::end(wide.Blanks), std::begin(plain.Blanks))) << text;
             ASSERT_EQ(wide.HasBlanks, plain.HasBlanks) << text;
             ASSERT_EQ(wide.HasBlanks, std::string(line).find_first_of(" \t") != std::string::npos) << text;
+            if (wide.HasBlanks) {
+                ASSERT_TRUE(std::equal(std::begin(wide.Blanks), std::end(wide.Blanks), std::begin(plain.Blanks)))
+                    << text;
+            }
         }
     }
 }

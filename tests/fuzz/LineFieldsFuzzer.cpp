@@ -2,13 +2,14 @@
 // a log file read through ReadLogLine (in short pieces, and with a read error
 // at some byte, when the first byte asks for them), and every line read is
 // stripped, split and read as numbers, each step checked against what the
-// rules say it must give. Every strategy for removing carriage returns runs on
+// rules say it must give, and laid out by every record layout scanner. Every strategy for removing carriage returns runs on
 // the bytes as well.
 #include "ByteStreams.h"
 #include "CarriageReturns.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
 #include "LogLineFields.h"
+#include "RecordLayout.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 
@@ -184,6 +185,38 @@ void CheckCarriageReturnStrategies(const std::string& bytes) {
     }
 }
 
+// Every record layout scanner this processor can run gives the fields that
+// StripBlanks then SplitFields give, up to the fields the layout keeps.
+void CheckRecordLayouts(const char (&buffer)[LineBufferSize]) {
+    char reference[LineBufferSize];
+    std::memcpy(reference, buffer, sizeof reference);
+    StripBlanks(reference);
+    TLineFields fields;
+    const std::size_t count = std::min(SplitFields(reference, fields), LayoutFields);
+    std::vector<void (*)(const char (&)[LineBufferSize], TRecordLayout&)> scanners = {ScanRecordLayout,
+                                                                                      ScanRecordLayoutPortable};
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+    scanners.push_back(ScanRecordLayoutSse2);
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (ProcessorRunsAvx2()) {
+        scanners.push_back(ScanRecordLayoutAvx2);
+    }
+#endif
+    for (const auto scan : scanners) {
+        char line[LineBufferSize];
+        std::memcpy(line, buffer, sizeof line);
+        TRecordLayout layout;
+        scan(line, layout);
+        FuzzCheck(layout.FieldsFound == count, "a layout counts the fields of the stripped line, up to 17");
+        for (std::size_t field = 0; field < count; ++field) {
+            const TFieldText text = RecordField(line, layout, field);
+            FuzzCheck(std::string(text.Begin, text.End) == fields.Field[field],
+                      "a layout's field is the field of the stripped line");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -244,6 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         StripBlanks(line);
         FuzzCheck(stripped == line, "StripBlanks removes exactly the spaces and tabs");
         CheckSplit(line, line);
+        CheckRecordLayouts(buffer);
     }
     if (errorMet) {
         FuzzCheck(!ReadLogLine(stream, buffer), "the read that meets a read error returns false");
