@@ -5,7 +5,7 @@
 bool ProcessorRunsAvx2() {
 #if defined(ALTROVA_AVX2_STRATEGIES)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 #else
     return false;
 #endif

@@ -1,6 +1,6 @@
 // Which strategy the fast paths with several take, decided once a process.
 // On x86-64 with GCC or Clang an AVX2 strategy is built beside the SSE2 and
-// portable ones, and runs where the processor has AVX2 (with BMI1) unless
+// portable ones, and runs where the processor has AVX2 (with BMI1 and POPCNT) unless
 // the environment variable ALTROVA_PLAIN_VECTORS is set (to any value): that
 // keeps every path to its plain SSE2 or portable strategy, so that a run and
 // its tests cover those on any machine.
@@ -17,7 +17,8 @@
 #define ALTROVA_AVX2_TARGET __attribute__((target("avx2,bmi")))
 #endif
 
-// The processor can run the AVX2 strategies (false where none is built).
+// The processor can run the AVX2 strategies (false where none is built):
+// it has AVX2, BMI1 and POPCNT, as every processor with AVX2 does.
 bool ProcessorRunsAvx2();
 
 // The AVX2 strategies are to run: the processor can and the environment
