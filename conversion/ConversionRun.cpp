@@ -149,7 +149,10 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
 
     TRunState state;
     TInputStream input;
-    char line[LineBufferSize] = {};
+    // Two line buffers: each line is read while the one before is judged,
+    // so that its bytes are long stored when the judging loads them (a load
+    // that meets stores still under way, of other sizes, waits for them).
+    char lines[2][LineBufferSize] = {};
     TLineFields fields;
     for (const std::filesystem::path& path : settings.InputFiles) {
         if (!input.Open(path)) {
@@ -157,17 +160,19 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
         }
         // The header keeps its blanks: a blank after the unit letter counts.
         state.HeaderUnitLetter = 'm';
-        if (ReadLogLine(input, line)) {
-            SplitFields(line, fields);
+        if (ReadLogLine(input, lines[0])) {
+            SplitFields(lines[0], fields);
             state.HeaderUnitLetter = HeaderUnitLetter(fields, AltitudeField(settings.AltitudeSource));
         }
         // Each point is written after the next line has been judged, so that
         // its formatting does not wait for the arithmetic that made it: the
         // processor overlaps that arithmetic with the next line's reading.
         std::optional<TTrackPoint> pending;
-        while (ReadLogLine(input, line)) {
+        std::size_t current = 0;
+        for (bool haveLine = ReadLogLine(input, lines[current]); haveLine; current ^= 1) {
+            haveLine = ReadLogLine(input, lines[current ^ 1]);
             TTrackPoint point;
-            const bool usable = JudgeRecord(line, settings, state, point);
+            const bool usable = JudgeRecord(lines[current], settings, state, point);
             if (pending) {
                 WriteKmlPoint(output, pending->Longitude, pending->Latitude, pending->Altitude);
                 if (output.Failed()) {
