@@ -95,9 +95,12 @@ std::size_t TInputStream::ReadLine(char* dest, std::size_t maxCount) {
     return copied;
 }
 
-// One that starts with a carriage return goes to ReadLine: the rest of the
-// data may be carriage returns only, and then dest must stay as it was.
-std::size_t TInputStream::ReadShortLineFromNewBlock(char (&dest)[LineCopyReach]) {
+// ReadShortLine once the block is used up or the line is not for the
+// one-pass copy: refills the block and tries the copy again, and otherwise
+// reads the general way. So does a line that starts with a carriage return:
+// the rest of the data may be carriage returns only, and then dest must stay
+// as it was.
+std::size_t TInputStream::ReadShortLineOtherwise(char (&dest)[LineCopyReach]) {
     if (Next == Limit && !Fill()) {
         return 0;
     }

@@ -37,14 +37,15 @@ public:
     // 0 means the stream is at its end.
     std::size_t ReadLine(char* dest, std::size_t maxCount);
     // ReadLine(dest, LineCopyReach - 1) for a destination of LineCopyReach
-    // bytes, all of which may be overwritten; a line that lies whole in the
-    // current block is copied in one pass that also finds its line feed.
+    // bytes, all of which may be overwritten when a line is read; a line
+    // that lies whole in the current block is copied in one pass that also
+    // finds its end.
     std::size_t ReadShortLine(char (&dest)[LineCopyReach]) {
         std::size_t count = 0;
         if (Next != Limit && *Next != '\r' && TakeWholeLine(dest, count)) {
             return count;
         }
-        return ReadShortLineFromNewBlock(dest);
+        return ReadShortLineOtherwise(dest);
     }
 
     // True once no more bytes will come: end of file, Ctrl-Z, or a read error.
@@ -54,13 +55,13 @@ public:
 
 private:
     bool Fill();
-    std::size_t ReadShortLineFromNewBlock(char (&dest)[LineCopyReach]);
+    std::size_t ReadShortLineOtherwise(char (&dest)[LineCopyReach]);
 
-    // Copies the line at Next (not empty, not starting with a carriage
-    // return) to dest in one pass when it lies whole in the block and ends in
-    // a line feed, or a carriage return and line feed, with no other carriage
-    // return, or runs on for more bytes than count; false, Next unchanged,
-    // for any other.
+    // Takes the line at Next (not empty, not starting with a carriage
+    // return) into dest in one pass when it lies whole in the block and ends
+    // in a line feed, or in a carriage return and line feed, with no other
+    // carriage return; also the first LineCopyReach - 1 bytes of a longer
+    // line that hold neither. False, Next unchanged, for any other line.
     bool TakeWholeLine(char (&dest)[LineCopyReach], std::size_t& count) {
         constexpr std::size_t MaxCount = LineCopyReach - 1;
         const std::size_t end = CopyLine(dest, Next);
