@@ -66,7 +66,3 @@ TLineCopy LineCopyStrategy() {
     return CopyUpToLineEndPortable;
 #endif
 }
-
-std::size_t CopyUpToLineEnd(char* dest, const char* src) {
-    return LineCopyStrategy()(dest, src);
-}

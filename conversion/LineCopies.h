@@ -12,14 +12,14 @@
 // The bytes a copy may read at src and write at dest.
 inline constexpr std::size_t LineCopyReach = 256;
 
-// The index of the first line feed or carriage return among the first
-// LineCopyReach bytes of src, or LineCopyReach when there is none; dest then
-// holds src's bytes up to that index and through it. src and dest need
-// LineCopyReach bytes each.
-std::size_t CopyUpToLineEnd(char* dest, const char* src);
-
-// The strategy CopyUpToLineEnd takes, for callers that keep it.
+// A line copy: the index of the first line feed or carriage return among
+// the first LineCopyReach bytes of src, or LineCopyReach when there is none;
+// dest then holds src's bytes up to that index and through it. src and dest
+// need LineCopyReach bytes each.
 using TLineCopy = std::size_t (*)(char* dest, const char* src);
+
+// The processor's strategy: AVX2 where VectorStrategies says so, otherwise
+// SSE2 where the processor has it, otherwise the portable one. Callers keep it.
 TLineCopy LineCopyStrategy();
 
 // Eight bytes at a time in plain integer arithmetic, on every processor.

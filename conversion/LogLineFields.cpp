@@ -1,7 +1,5 @@
 #include "LogLineFields.h"
 
-#include "ByteStreams.h"
-
 #include <charconv>
 #include <cstring>
 #include <limits>

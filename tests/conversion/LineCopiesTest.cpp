@@ -9,7 +9,7 @@
 
 namespace {
 
-using TStrategy = std::size_t (*)(char*, const char*);
+using TStrategy = TLineCopy;
 
 struct TNamedStrategy {
     const char* Name;
@@ -17,7 +17,7 @@ struct TNamedStrategy {
 };
 
 std::vector<TNamedStrategy> Strategies() {
-    std::vector<TNamedStrategy> strategies = {{"default", CopyUpToLineEnd}, {"portable", CopyUpToLineEndPortable}};
+    std::vector<TNamedStrategy> strategies = {{"default", LineCopyStrategy()}, {"portable", CopyUpToLineEndPortable}};
 #if defined(ALTROVA_LINE_COPIES_SSE2)
     strategies.push_back({"sse2", CopyUpToLineEndSse2});
 #endif
