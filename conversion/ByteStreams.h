@@ -48,6 +48,21 @@ public:
         return ReadShortLineOtherwise(dest);
     }
 
+    // The unread bytes of the current block, for lines taken where they lie:
+    // `available` of them from the place returned (none once the block is
+    // used up; a line read then refills it). LineCopyReach more bytes after
+    // them may be read, whatever they hold. A line's bytes may be changed
+    // once Skip has moved past them; they stay until the block is refilled.
+    char* BlockText(std::size_t& available) {
+        available = static_cast<std::size_t>(Limit - Next);
+        return Next;
+    }
+    // Moves on past count bytes of the block (at most those available).
+    void Skip(std::size_t count) {
+        assert(count <= static_cast<std::size_t>(Limit - Next));
+        Next += count;
+    }
+
     // True once no more bytes will come: end of file, Ctrl-Z, or a read error.
     bool AtEnd() const { return Next == Limit && Exhausted; }
     // True once a read error has been met; the stream is then at its end.

@@ -65,13 +65,11 @@ struct TTrackPoint {
     std::int32_t Altitude;
 };
 
-// Judges one record line: true, with its point, when it is usable. Unusable
-// records are skipped without a word. Fields are counted and read as after
-// StripBlanks then SplitFields.
-bool JudgeRecord(char (&line)[LineBufferSize], const TConversionSettings& settings, TRunState& state,
+// Judges one record line laid out by ScanRecordLayout or ScanBlockLine: true,
+// with its point, when it is usable. Unusable records are skipped without a
+// word. Fields are counted and read as after StripBlanks then SplitFields.
+bool JudgeRecord(char* line, const TRecordLayout& layout, const TConversionSettings& settings, TRunState& state,
                  TTrackPoint& point) {
-    TRecordLayout layout;
-    ScanRecordLayout(line, layout);
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return false;
     }
@@ -85,8 +83,11 @@ bool JudgeRecord(char (&line)[LineBufferSize], const TConversionSettings& settin
     }
 
     // The altitude carries over from earlier records when its field is empty.
-    if (const TFieldText text = RecordField(line, layout, AltitudeField(settings.AltitudeSource)); !text.Empty()) {
+    const std::size_t altitudeField = AltitudeField(settings.AltitudeSource);
+    if (const TFieldText text = RecordField(line, layout, altitudeField); !text.Empty()) {
         state.Altitude = ParseWholeInLine(line, text);
+    } else if (EndsAtBlockLineEnd(line, layout, altitudeField)) {
+        state.Altitude = 0;  // the field's text is the line feed alone, which reads as 0
     }
 
     // Positions do not: a record without a number here has no position.
@@ -149,10 +150,7 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
 
     TRunState state;
     TInputStream input;
-    // Two line buffers: each line is read while the one before is judged,
-    // so that its bytes are long stored when the judging loads them (a load
-    // that meets stores still under way, of other sizes, waits for them).
-    char lines[2][LineBufferSize] = {};
+    char line[LineBufferSize] = {};
     TLineFields fields;
     for (const std::filesystem::path& path : settings.InputFiles) {
         if (!input.Open(path)) {
@@ -160,19 +158,33 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
         }
         // The header keeps its blanks: a blank after the unit letter counts.
         state.HeaderUnitLetter = 'm';
-        if (ReadLogLine(input, lines[0])) {
-            SplitFields(lines[0], fields);
+        if (ReadLogLine(input, line)) {
+            SplitFields(line, fields);
             state.HeaderUnitLetter = HeaderUnitLetter(fields, AltitudeField(settings.AltitudeSource));
         }
         // Each point is written after the next line has been judged, so that
         // its formatting does not wait for the arithmetic that made it: the
         // processor overlaps that arithmetic with the next line's reading.
         std::optional<TTrackPoint> pending;
-        std::size_t current = 0;
-        for (bool haveLine = ReadLogLine(input, lines[current]); haveLine; current ^= 1) {
-            haveLine = ReadLogLine(input, lines[current ^ 1]);
+        for (;;) {
+            // Most lines are judged where they lie in the input block; the
+            // rest, and every line once the block is used up, are read into
+            // the line buffer.
+            TRecordLayout layout;
             TTrackPoint point;
-            const bool usable = JudgeRecord(lines[current], settings, state, point);
+            bool usable = false;
+            std::size_t available = 0;
+            char* const text = input.BlockText(available);
+            const std::size_t length = available != 0 ? ScanBlockLine(text, layout) : 0;
+            if (length != 0 && length <= available) {
+                input.Skip(length);
+                usable = JudgeRecord(text, layout, settings, state, point);
+            } else if (ReadLogLine(input, line)) {
+                ScanRecordLayout(line, layout);
+                usable = JudgeRecord(line, layout, settings, state, point);
+            } else {
+                break;
+            }
             if (pending) {
                 WriteKmlPoint(output, pending->Longitude, pending->Latitude, pending->Altitude);
                 if (output.Failed()) {

@@ -351,6 +351,70 @@ void ScanWith(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     layout.FieldsFound = 0;  // not reached for a buffer that holds a NUL: the caller's contract
 }
 
+// Lines taken straight from the input block end at their first byte up to
+// the space: that must be the line feed, or a carriage return before it,
+// and lie within the first LineBufferSize - 1 bytes. Returns the length the
+// line takes, its line end included, or 0 for a line left to the line buffer.
+inline std::size_t BlockLineLength(const char* text, std::size_t end) {
+    if (end >= LineBufferSize - 1) {
+        return 0;
+    }
+    if (text[end] == '\n') {
+        return end + 1;
+    }
+    return text[end] == '\r' && text[end + 1] == '\n' ? end + 2 : 0;
+}
+
+// Completes the layout of a line taken from the block: its last field, which
+// always counts (in the line buffer its text would hold the line feed), ends
+// at the line end.
+inline void EndBlockLineLayout(TRecordLayout& layout, std::size_t commas, std::size_t end) {
+    layout.HasBlanks = false;
+    if (commas >= LayoutFields) {
+        layout.FieldsFound = LayoutFields;
+        return;
+    }
+    layout.End[commas] = static_cast<std::uint8_t>(end);
+    layout.FieldsFound = commas + 1;
+}
+
+// Every byte up to the space (unsigned), exactly: per byte, (b & 0x7F) + 0x5F
+// stays below 0x100 and reaches 0x80 once b & 0x7F is 0x21 or more.
+std::uint64_t PortableLineStops(const char* word) {
+    return PortableBits(word, [](ByteWords::TWord bytes) {
+        return ~(((bytes & ByteWords::LowBits) + 0x5F * ByteWords::OnesPerByte) | bytes) &
+               (0x80 * ByteWords::OnesPerByte);
+    });
+}
+
+// ScanBlockLine a word at a time: the same walk as ScanWith, which a line
+// without blanks ends at its line end.
+template <std::uint64_t (*Commas)(const char*), std::uint64_t (*Stops)(const char*)>
+std::size_t ScanBlockLineWith(const char* text, TRecordLayout& layout) {
+    std::size_t found = 0;
+#pragma GCC unroll 4
+    for (std::size_t word = 0; word < LineWords; ++word) {
+        const char* const at = text + WordBytes * word;
+        const std::uint64_t stops = Stops(at);
+        if (stops != 0) {
+            const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
+            const std::size_t length = BlockLineLength(text, WordBytes * word + stop);
+            if (length == 0) {
+                return 0;
+            }
+            if (found < LayoutFields) {
+                found = AddCommas<TPortableBitCounts>(layout, found, Commas(at) & ((std::uint64_t{1} << stop) - 1), word);
+            }
+            EndBlockLineLayout(layout, found, WordBytes * word + stop);
+            return length;
+        }
+        if (found < LayoutFields) {
+            found = AddCommas<TPortableBitCounts>(layout, found, Commas(at), word);
+        }
+    }
+    return 0;
+}
+
 #if defined(ALTROVA_AVX2_STRATEGIES)
 // Bit i set: byte i of the 64 bytes in the two halves matched.
 ALTROVA_AVX2_TARGET inline std::uint64_t MatchBits(__m256i lowMatches, __m256i highMatches) {
@@ -426,6 +490,49 @@ ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize]
 }
 #endif
 
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// The same walk as ScanBlockLineWith with 32-byte vectors.
+ALTROVA_AVX2_TARGET std::size_t ScanBlockLineAvx2(const char* text, TRecordLayout& layout) {
+    std::size_t found = 0;
+#pragma GCC unroll 4
+    for (std::size_t word = 0; word < LineWords; ++word) {
+        const char* const at = text + WordBytes * word;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+        const __m256i comma = _mm256_set1_epi8(',');
+        std::uint64_t commas = MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
+        const std::uint64_t stops = MatchBits(StopBytes(low), StopBytes(high));
+        if (stops != 0) {
+            const auto stop = static_cast<std::size_t>(_tzcnt_u64(stops));
+            const std::size_t length = BlockLineLength(text, WordBytes * word + stop);
+            if (length == 0) {
+                return 0;
+            }
+            commas &= _blsmsk_u64(stops) >> 1;
+            if (found < LayoutFields) {
+                found = AddCommas<TBmiBitCounts>(layout, found, commas, word);
+            }
+            EndBlockLineLayout(layout, found, WordBytes * word + stop);
+            return length;
+        }
+        if (found < LayoutFields) {
+            found = AddCommas<TBmiBitCounts>(layout, found, commas, word);
+        }
+    }
+    return 0;
+}
+#endif
+
+std::size_t ScanBlockLinePortable(const char* text, TRecordLayout& layout) {
+    return ScanBlockLineWith<PortableCommas, PortableLineStops>(text, layout);
+}
+
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+std::size_t ScanBlockLineSse2(const char* text, TRecordLayout& layout) {
+    return ScanBlockLineWith<Sse2Commas, Sse2Stops>(text, layout);
+}
+#endif
+
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout) {
     ScanWith<PortableCommas, PortableStops, ScanBlanksFromPortable>(line, layout);
 }
@@ -439,28 +546,38 @@ void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& lay
 namespace {
 
 using TScanner = void (*)(const char (&)[LineBufferSize], TRecordLayout&);
+using TBlockScanner = std::size_t (*)(const char*, TRecordLayout&);
 
-TScanner ChosenScanner() {
+struct TScanners {
+    TScanner Line;
+    TBlockScanner BlockLine;
+};
+
+TScanners ChosenScanners() {
 #if defined(ALTROVA_AVX2_STRATEGIES)
     if (UseAvx2Strategies()) {
-        return ScanRecordLayoutAvx2;
+        return {ScanRecordLayoutAvx2, ScanBlockLineAvx2};
     }
 #endif
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
-    return ScanRecordLayoutSse2;
+    return {ScanRecordLayoutSse2, ScanBlockLineSse2};
 #else
-    return ScanRecordLayoutPortable;
+    return {ScanRecordLayoutPortable, ScanBlockLinePortable};
 #endif
 }
 
 // Chosen once, as the process starts: asking on every line costs more than
 // many a scan step.
-const TScanner ProcessorScanner = ChosenScanner();
+const TScanners ProcessorScanners = ChosenScanners();
 
 }  // namespace
 
 void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout) {
-    ProcessorScanner(line, layout);
+    ProcessorScanners.Line(line, layout);
+}
+
+std::size_t ScanBlockLine(const char* text, TRecordLayout& layout) {
+    return ProcessorScanners.BlockLine(text, layout);
 }
 
 TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end) {

@@ -67,6 +67,37 @@ void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& lay
 void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout);
 #endif
 
+// Lines taken straight from the input block, without copying them: text
+// points at a line in the block, with LineBufferSize bytes readable from
+// there. The line is taken when its first byte up to the space (unsigned) is
+// its line feed, or a carriage return followed by the line feed, and lies
+// within the first LineBufferSize - 1 bytes: a line with neither blanks nor
+// control characters, which ReadLogLine would return whole. The scan returns
+// the length the line takes (its line end included), or 0 for a line it
+// leaves to ReadLogLine and ScanRecordLayout.
+//
+// The layout is theirs but for the last field: its text stops before the
+// line end, which ReadLogLine keeps as the field's last character ('\n').
+// Its End is the line end's first byte, a carriage return or line feed; the
+// End of every other field is a comma.
+std::size_t ScanBlockLine(const char* text, TRecordLayout& layout);
+std::size_t ScanBlockLinePortable(const char* text, TRecordLayout& layout);
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+std::size_t ScanBlockLineSse2(const char* text, TRecordLayout& layout);
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+// Only where ProcessorRunsAvx2().
+std::size_t ScanBlockLineAvx2(const char* text, TRecordLayout& layout);
+#endif
+
+// The field ends at the line end of a line taken from the block (see
+// ScanBlockLine): in the line ReadLogLine would give, its text goes on with
+// the line feed.
+inline bool EndsAtBlockLineEnd(const char* line, const TRecordLayout& layout, std::size_t field) {
+    const char end = line[layout.End[field]];
+    return end == '\n' || end == '\r';
+}
+
 // A field's text without blanks: the bytes from Begin up to End, in the line
 // buffer. No NUL is written after it: a NUL stored there and read back at
 // once within a wider load stalls the processor. Terminated() adds one.
@@ -92,7 +123,7 @@ TFieldText StripFieldInPlace(char* line, std::size_t begin, std::size_t end);
 // the blank map gives it: leading and trailing blanks are cut off, and
 // blanks between other characters are closed up in place. The other fields
 // stay intact.
-inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
+inline TFieldText StrippedField(char* line, const TRecordLayout& layout, std::size_t field) {
     assert(field < layout.FieldsFound && layout.HasBlanks);
     const std::size_t begin = layout.FieldBegin(field);
     const std::size_t end = layout.End[field];
@@ -118,9 +149,10 @@ inline TFieldText StrippedField(char (&line)[LineBufferSize], const TRecordLayou
 }
 
 // Field `field` (below FieldsFound) as StripBlanks then SplitFields would
-// give it. Most record lines hold no blank at all: their fields are taken as
-// they lie.
-inline TFieldText RecordField(char (&line)[LineBufferSize], const TRecordLayout& layout, std::size_t field) {
+// give it, from the line the layout was made of (a line buffer, or the line's
+// place in the input block). Most record lines hold no blank at all: their
+// fields are taken as they lie.
+inline TFieldText RecordField(char* line, const TRecordLayout& layout, std::size_t field) {
     assert(field < layout.FieldsFound);
     if (!layout.HasBlanks) {
         return {line + layout.FieldBegin(field), line + layout.End[field]};

@@ -1,10 +1,11 @@
 // The record loop's number readers: ParseWholeNumber and ParseRealNumber for
-// a text that lies in a line buffer, reading the usual shapes (an optional
-// sign and up to seven digits; up to seven digits, optionally a point and up
-// to seven decimals) from whole words, with no branch whose way changes
-// between such texts. Any other text goes to the general reader, so the
-// results are always the same as theirs. ParseDegreesInLine adds the
-// degrees-and-minutes step for positions.
+// a text that lies in a line (a line buffer, or a line in the input block;
+// LineBufferSize bytes are readable from its start either way), reading the
+// usual shapes (an optional sign and up to seven digits; up to seven digits,
+// optionally a point and up to seven decimals) from whole words, with no
+// branch whose way changes between such texts. Any other text goes to the
+// general reader, so the results are always the same as theirs.
+// ParseDegreesInLine adds the degrees-and-minutes step for positions.
 #pragma once
 
 #include "ByteWords.h"
@@ -91,13 +92,14 @@ inline TDecimalParts DecimalParts(ByteWords::TWord wholeDigits, ByteWords::TWord
 #endif
 }
 
-// Texts starting this close to the buffer's end take the general reader, so
-// that a word loaded up to eight bytes past the text's start stays inside the
-// buffer.
+// Texts starting this close to the end of the line's readable bytes take the
+// general reader, so that a word loaded up to eight bytes past the text's
+// start stays inside them.
 inline constexpr std::size_t WideReadReach = 16;
 
-// The readers' precondition: a non-empty field text inside the line buffer.
-inline bool IsFieldOfLine(const char (&line)[LineBufferSize], const TFieldText& field) {
+// The readers' precondition: a non-empty field text inside the line's
+// LineBufferSize bytes.
+inline bool IsFieldOfLine(const char* line, const TFieldText& field) {
     return !field.Empty() && field.Begin >= line && field.End < line + LineBufferSize;
 }
 
@@ -119,7 +121,7 @@ struct TPlainDecimal {
 // and their correctly rounded quotient is that of the same real number:
 // the same double, without a table of powers for d.
 // Always inlined: the record loop reads two positions per line with it.
-[[gnu::always_inline]] inline bool ReadPlainDecimal(const char (&line)[LineBufferSize], const TFieldText& field,
+[[gnu::always_inline]] inline bool ReadPlainDecimal(const char* line, const TFieldText& field,
                                                    TPlainDecimal& number) {
     assert(IsFieldOfLine(line, field));
     const char* const text = field.Begin;
@@ -165,7 +167,7 @@ double ParseDegreesGenerally(const TFieldText& field);
 }  // namespace RecordNumbers
 
 // The readers take a non-empty field text; they may write NUL at its end.
-inline std::int32_t ParseWholeInLine(const char (&line)[LineBufferSize], const TFieldText& field) {
+inline std::int32_t ParseWholeInLine(const char* line, const TFieldText& field) {
     using namespace RecordNumbers;
     assert(IsFieldOfLine(line, field));
     const char* const text = field.Begin;
@@ -186,7 +188,7 @@ inline std::int32_t ParseWholeInLine(const char (&line)[LineBufferSize], const T
     return ParseWholeNumber(field.Terminated());
 }
 
-inline bool ParseRealInLine(const char (&line)[LineBufferSize], const TFieldText& field, double& value) {
+inline bool ParseRealInLine(const char* line, const TFieldText& field, double& value) {
     RecordNumbers::TPlainDecimal number;
     if (RecordNumbers::ReadPlainDecimal(line, field, number)) {
         value = number.Value;
@@ -208,7 +210,7 @@ inline bool ParseRealInLine(const char (&line)[LineBufferSize], const TFieldText
 // 10^7 (2^-29) past v, so x * 0.01 stays below D + 1 by a relative
 // 9 x 10^-15 or more (the double 0.01 exceeds 1/100 by a relative
 // 2.1 x 10^-17 only), more than half an ulp (2^-53): it rounds to below D + 1.
-[[gnu::always_inline]] inline double ParseDegreesInLine(char (&line)[LineBufferSize], const TFieldText& field) {
+[[gnu::always_inline]] inline double ParseDegreesInLine(char* line, const TFieldText& field) {
     RecordNumbers::TPlainDecimal number;
     if (RecordNumbers::ReadPlainDecimal(line, field, number)) {
         return MinutesToDegrees(number.Value, static_cast<std::int32_t>(number.Whole / 100));

@@ -247,12 +247,26 @@ TEST_F(ConversionRunTest, AltitudeCarriesOverButIsNeverInvented) {
     ExpectComplete(run.Outcome);
     EXPECT_EQ(run.Document, Expected("8.504167,47.516667,250\n8.504167,47.550000,250\n"));
 
+    // GPS altitudes in the last field, which goes on with the line end, and
+    // in a field of its own; with either line end.
     Settings.AltitudeSource = asGps;
-    Settings.InputFiles = {Log("a.csv", Header() + Record("1", "4730.5", "N", "830.25", "E", "") +
-                                            "1,2,3,4,5,6,7,8,9,10,4731,N,830.25,E,14,15,,17\n")};
-    run = Run();
-    ExpectComplete(run.Outcome);
-    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,0\n8.504167,47.516667,0\n"));
+    const std::string records = Record("1", "4730.5", "N", "830.25", "E", "") +
+                                "1,2,3,4,5,6,7,8,9,10,4731,N,830.25,E,14,15,,17\n" +
+                                Record("1", "4732", "N", "830.25", "E", "-") +
+                                Record("1", "4733", "N", "830.25", "E", "12abc") +
+                                Record("1", "4734", "N", "830.25", "E", "+997") +
+                                Record("1", "4735", "N", "830.25", "E", "-0000004") +
+                                "1,2,3,4,5,6,7,8,9,10,4736,N,830.25,E,14,15,,17\n";
+    for (const bool crLf : {false, true}) {
+        SCOPED_TRACE(crLf ? "CR LF" : "LF");
+        Settings.InputFiles = {Log("a.csv", crLf ? WithCrLf(Header() + records) : Header() + records)};
+        run = Run();
+        ExpectComplete(run.Outcome);
+        EXPECT_EQ(run.Document,
+                  Expected("8.504167,47.508333,0\n8.504167,47.516667,0\n8.504167,47.533333,0\n"
+                           "8.504167,47.550000,12\n8.504167,47.566667,997\n8.504167,47.583333,-4\n"
+                           "8.504167,47.600000,-4\n"));
+    }
 }
 
 TEST_F(ConversionRunTest, LineEndingsAndEndOfFileMarker) {

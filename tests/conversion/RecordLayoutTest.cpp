@@ -157,4 +157,102 @@ TEST(ScanRecordLayout, AllScannersGiveTheSameLayout) {
     }
 }
 
+using TBlockScan = std::size_t (*)(const char*, TRecordLayout&);
+
+struct TBlockScanner {
+    const char* Name;
+    TBlockScan Scan;
+};
+
+std::vector<TBlockScanner> BlockScanners() {
+    std::vector<TBlockScanner> scanners = {{"default", ScanBlockLine}, {"portable", ScanBlockLinePortable}};
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+    scanners.push_back({"sse2", ScanBlockLineSse2});
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (ProcessorRunsAvx2()) {
+        scanners.push_back({"avx2", ScanBlockLineAvx2});
+    }
+#endif
+    return scanners;
+}
+
+// Where ReadLogLine's one-pass copy would end a line: at its first byte up
+// to the space, when that is a line feed, or a carriage return before one,
+// within 254 bytes. The line's text and the length it takes, or no length.
+struct TBlockLineModel {
+    std::string Text;
+    std::size_t Length = 0;
+};
+
+TBlockLineModel ModelBlockLine(const char* at) {
+    std::size_t stop = 0;
+    while (static_cast<unsigned char>(at[stop]) > ' ') {
+        ++stop;
+    }
+    TBlockLineModel model{std::string(at, stop), 0};
+    if (stop <= LineBufferSize - 2) {
+        model.Length = at[stop] == '\n' ? stop + 1 : at[stop] == '\r' && at[stop + 1] == '\n' ? stop + 2 : 0;
+    }
+    return model;
+}
+
+// Lines in the input block, at odd places, each followed by a line end (or
+// not) and then bytes that may look like more line ends, blanks and commas.
+TEST(ScanBlockLine, TakesLinesWithoutBlanksOrControlsAsTheLineBufferWould) {
+    std::mt19937 random(5772);
+    std::string noise(4 * LineBufferSize, 'x');
+    for (char& c : noise) {
+        c = "x,\n\r \t"[random() % 6];
+    }
+    const std::string lineEnds[] = {"\n", "\r\n", "\rx", "\r\r\n", "\x1A\n", "\0", ""};
+    std::size_t takenCount = 0;
+    for (const TBlockScanner& scanner : BlockScanners()) {
+        SCOPED_TRACE(scanner.Name);
+        for (std::string text : TestLines()) {
+            if (!text.empty() && text.back() == '\n') {
+                text.pop_back();
+            }
+            for (const std::string& end : lineEnds) {
+                char block[2 * LineBufferSize + 8];
+                if (end.empty()) {
+                    std::fill(std::begin(block), std::end(block), 'y');
+                } else {
+                    std::memcpy(block, noise.data() + random() % (noise.size() - sizeof block), sizeof block);
+                }
+                char* const at = block + random() % 8;
+                std::memcpy(at, text.data(), text.size());
+                std::memcpy(at + text.size(), end.data(), end.size());
+                const TBlockLineModel model = ModelBlockLine(at);
+
+                TRecordLayout layout;
+                const std::size_t length = scanner.Scan(at, layout);
+                ASSERT_EQ(length, model.Length) << text;
+                if (length == 0) {
+                    continue;
+                }
+                ++takenCount;
+                // The line buffer's fields, the last one holding the line feed.
+                std::string withLineFeed = model.Text + "\n";
+                TLineFields expected;
+                const std::size_t count = SplitFields(withLineFeed.data(), expected);
+                ASSERT_EQ(layout.FieldsFound, std::min(count, LayoutFields)) << text;
+                ASSERT_FALSE(layout.HasBlanks);
+                for (std::size_t field = 0; field < layout.FieldsFound; ++field) {
+                    std::string want = expected.Field[field];
+                    const bool last = want.back() == '\n';
+                    if (last) {
+                        want.pop_back();
+                    }
+                    const TFieldText got = RecordField(at, layout, field);
+                    ASSERT_EQ(std::string(got.Begin, got.End), want) << text << " field " << field;
+                    ASSERT_EQ(EndsAtBlockLineEnd(at, layout, field), last) << text << " field " << field;
+                }
+            }
+        }
+    }
+    // Most of the generated records are taken.
+    EXPECT_GT(takenCount, 4000u * BlockScanners().size());
+}
+
 }  // namespace
