@@ -217,6 +217,57 @@ void CheckRecordLayouts(const char (&buffer)[LineBufferSize]) {
     }
 }
 
+// Every block line scanner, at every line's start in the bytes as they lie
+// in an input block: a line is taken exactly when its first byte up to the
+// space is its line feed, or a carriage return before one, within 254 bytes,
+// and then its fields are those SplitFields gives of its text and a line
+// feed, that line feed left out of the last field.
+void CheckBlockLines(const std::string& bytes) {
+    std::vector<std::size_t (*)(const char*, TRecordLayout&)> scanners = {ScanBlockLine, ScanBlockLinePortable};
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+    scanners.push_back(ScanBlockLineSse2);
+#endif
+#if defined(ALTROVA_AVX2_STRATEGIES)
+    if (ProcessorRunsAvx2()) {
+        scanners.push_back(ScanBlockLineAvx2);
+    }
+#endif
+    // The block's spare bytes after the data, as a block may hold anything there.
+    std::string block = bytes + std::string(LineBufferSize, '\n');
+    for (std::size_t start = 0; start < bytes.size(); start = block.find('\n', start) + 1) {
+        const char* const at = block.data() + start;
+        std::size_t stop = 0;
+        while (static_cast<unsigned char>(at[stop]) > ' ') {
+            ++stop;
+        }
+        std::size_t length = 0;
+        if (stop <= LineBufferSize - 2) {
+            length = at[stop] == '\n' ? stop + 1 : at[stop] == '\r' && at[stop + 1] == '\n' ? stop + 2 : 0;
+        }
+        std::string withLineFeed = std::string(at, stop) + "\n";
+        TLineFields fields;
+        const std::size_t count = std::min(SplitFields(withLineFeed.data(), fields), LayoutFields);
+        for (const auto scan : scanners) {
+            std::string copy = block;  // the readers may write into the line
+            TRecordLayout layout;
+            FuzzCheck(scan(copy.data() + start, layout) == length, "a block line is taken by its line end");
+            if (length == 0) {
+                continue;
+            }
+            FuzzCheck(layout.FieldsFound == count && !layout.HasBlanks, "a block line counts the fields, up to 17");
+            for (std::size_t field = 0; field < count; ++field) {
+                std::string want = fields.Field[field];
+                const bool last = want.back() == '\n';
+                want.resize(want.size() - (last ? 1 : 0));
+                const TFieldText text = RecordField(copy.data() + start, layout, field);
+                FuzzCheck(std::string(text.Begin, text.End) == want, "a block line's field is the line's field");
+                FuzzCheck(EndsAtBlockLineEnd(copy.data() + start, layout, field) == last,
+                          "only the last field ends at the line end");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -232,6 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string bytes = input.Rest();
     CheckCarriageReturnStrategies(bytes);
+    CheckBlockLines(bytes);
     const std::filesystem::path path = FuzzFolder() / "log.csv";
     WriteBytes(path, bytes);
 
