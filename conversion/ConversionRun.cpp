@@ -65,16 +65,29 @@ struct TTrackPoint {
     std::int32_t Altitude;
 };
 
-// Judges one record line laid out by ScanRecordLayout or ScanBlockLine: true,
-// with its point, when it is usable. Unusable records are skipped without a
-// word. Fields are counted and read as after StripBlanks then SplitFields.
-bool JudgeRecord(char* line, const TRecordLayout& layout, const TConversionSettings& settings, TRunState& state,
-                 TTrackPoint& point) {
+// A field of the record being judged. A line taken from the block has no
+// blank, so its fields are taken as they lie, without asking.
+template <bool BlockLine>
+TFieldText JudgedField(char* line, const TRecordLayout& layout, std::size_t field) {
+    if constexpr (BlockLine) {
+        return {line + layout.FieldBegin(field), line + layout.End[field]};
+    }
+    return RecordField(line, layout, field);
+}
+
+// Judges one record line laid out by ScanBlockLine (BlockLine) or by
+// ScanRecordLayout: true, with its point, when it is usable. Unusable
+// records are skipped without a word. Fields are counted and read as after
+// StripBlanks then SplitFields.
+template <bool BlockLine>
+[[gnu::always_inline]] inline bool JudgeRecord(char* line, const TRecordLayout& layout,
+                                               const TConversionSettings& settings, TRunState& state,
+                                               TTrackPoint& point) {
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return false;
     }
-    const char latitudeLetter = RecordField(line, layout, LatitudeHemisphereField).First();
-    const char longitudeLetter = RecordField(line, layout, LongitudeHemisphereField).First();
+    const char latitudeLetter = JudgedField<BlockLine>(line, layout, LatitudeHemisphereField).First();
+    const char longitudeLetter = JudgedField<BlockLine>(line, layout, LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return false;
     }
@@ -84,16 +97,16 @@ bool JudgeRecord(char* line, const TRecordLayout& layout, const TConversionSetti
 
     // The altitude carries over from earlier records when its field is empty.
     const std::size_t altitudeField = AltitudeField(settings.AltitudeSource);
-    if (const TFieldText text = RecordField(line, layout, altitudeField); !text.Empty()) {
+    if (const TFieldText text = JudgedField<BlockLine>(line, layout, altitudeField); !text.Empty()) {
         state.Altitude = ParseWholeInLine(line, text);
-    } else if (EndsAtBlockLineEnd(line, layout, altitudeField)) {
+    } else if (BlockLine && EndsAtBlockLineEnd(line, layout, altitudeField)) {
         state.Altitude = 0;  // the field's text is the line feed alone, which reads as 0
     }
 
     // Positions do not: a record without a number here has no position.
     // NaN fails the threshold test below.
-    const TFieldText latitudeText = RecordField(line, layout, LatitudeField);
-    const TFieldText longitudeText = RecordField(line, layout, LongitudeField);
+    const TFieldText latitudeText = JudgedField<BlockLine>(line, layout, LatitudeField);
+    const TFieldText longitudeText = JudgedField<BlockLine>(line, layout, LongitudeField);
     constexpr double NoPosition = std::numeric_limits<double>::quiet_NaN();
     double latitude = latitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, latitudeText);
     double longitude = longitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, longitudeText);
@@ -119,6 +132,13 @@ bool JudgeRecord(char* line, const TRecordLayout& layout, const TConversionSetti
                                          static_cast<std::uint32_t>(settings.ZOffset));
     point = {longitude, latitude, altitude};
     return true;
+}
+
+// Lines in the line buffer are the rarer kind: one copy of their judging
+// stays out of the loop.
+[[gnu::noinline]] bool JudgeBufferedRecord(char* line, const TRecordLayout& layout,
+                                           const TConversionSettings& settings, TRunState& state, TTrackPoint& point) {
+    return JudgeRecord<false>(line, layout, settings, state, point);
 }
 
 }  // namespace
@@ -178,10 +198,10 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             const std::size_t length = available != 0 ? ScanBlockLine(text, layout) : 0;
             if (length != 0 && length <= available) {
                 input.Skip(length);
-                usable = JudgeRecord(text, layout, settings, state, point);
+                usable = JudgeRecord<true>(text, layout, settings, state, point);
             } else if (ReadLogLine(input, line)) {
                 ScanRecordLayout(line, layout);
-                usable = JudgeRecord(line, layout, settings, state, point);
+                usable = JudgeBufferedRecord(line, layout, settings, state, point);
             } else {
                 break;
             }
