@@ -65,16 +65,6 @@ struct TTrackPoint {
     std::int32_t Altitude;
 };
 
-// A field of the record being judged. A line taken from the block has no
-// blank, so its fields are taken as they lie, without asking.
-template <bool BlockLine>
-TFieldText JudgedField(char* line, const TRecordLayout& layout, std::size_t field) {
-    if constexpr (BlockLine) {
-        return {line + layout.FieldBegin(field), line + layout.End[field]};
-    }
-    return RecordField(line, layout, field);
-}
-
 // Judges one record line laid out by ScanBlockLine (BlockLine) or by
 // ScanRecordLayout: true, with its point, when it is usable. Unusable
 // records are skipped without a word. Fields are counted and read as after
@@ -86,8 +76,8 @@ template <bool BlockLine>
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return false;
     }
-    const char latitudeLetter = JudgedField<BlockLine>(line, layout, LatitudeHemisphereField).First();
-    const char longitudeLetter = JudgedField<BlockLine>(line, layout, LongitudeHemisphereField).First();
+    const char latitudeLetter = RecordField(line, layout, LatitudeHemisphereField).First();
+    const char longitudeLetter = RecordField(line, layout, LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return false;
     }
@@ -97,7 +87,7 @@ template <bool BlockLine>
 
     // The altitude carries over from earlier records when its field is empty.
     const std::size_t altitudeField = AltitudeField(settings.AltitudeSource);
-    if (const TFieldText text = JudgedField<BlockLine>(line, layout, altitudeField); !text.Empty()) {
+    if (const TFieldText text = RecordField(line, layout, altitudeField); !text.Empty()) {
         state.Altitude = ParseWholeInLine(line, text);
     } else if (BlockLine && EndsAtBlockLineEnd(line, layout, altitudeField)) {
         state.Altitude = 0;  // the field's text is the line feed alone, which reads as 0
@@ -105,8 +95,8 @@ template <bool BlockLine>
 
     // Positions do not: a record without a number here has no position.
     // NaN fails the threshold test below.
-    const TFieldText latitudeText = JudgedField<BlockLine>(line, layout, LatitudeField);
-    const TFieldText longitudeText = JudgedField<BlockLine>(line, layout, LongitudeField);
+    const TFieldText latitudeText = RecordField(line, layout, LatitudeField);
+    const TFieldText longitudeText = RecordField(line, layout, LongitudeField);
     constexpr double NoPosition = std::numeric_limits<double>::quiet_NaN();
     double latitude = latitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, latitudeText);
     double longitude = longitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, longitudeText);

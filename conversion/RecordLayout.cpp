@@ -366,10 +366,10 @@ inline std::size_t BlockLineLength(const char* text, std::size_t end) {
 }
 
 // Completes the layout of a line taken from the block: its last field, which
-// always counts (in the line buffer its text would hold the line feed), ends
-// at the line end.
-inline void EndBlockLineLayout(TRecordLayout& layout, std::size_t commas, std::size_t end) {
-    layout.HasBlanks = false;
+// always counts (in the line buffer its text would hold the line feed, so it
+// is never all blanks), ends at the line end.
+inline void EndBlockLineLayout(TRecordLayout& layout, std::size_t commas, std::size_t end, bool hasBlanks = false) {
+    layout.HasBlanks = hasBlanks;
     if (commas >= LayoutFields) {
         layout.FieldsFound = LayoutFields;
         return;
@@ -387,9 +387,81 @@ std::uint64_t PortableLineStops(const char* word) {
     });
 }
 
+// What the blank path of ScanBlockLine needs of a word: its commas, its
+// blanks, and its other bytes up to the space, one of which ends the line.
+struct TBlockMarks {
+    std::uint64_t Commas;
+    std::uint64_t Blanks;
+    std::uint64_t Ends;
+};
+
+TBlockMarks PortableBlockMarks(const char* word) {
+    const std::uint64_t blanks = PortableBits(word, PortableBlanks);
+    return {PortableCommas(word), blanks, PortableLineStops(word) & ~blanks};
+}
+
+// The blank path of ScanBlockLine, for a line with a blank before its line
+// end: it goes on from word `word`, the first to mark a blank, with the
+// `found` commas of the words before in End. As ScanBlanksFrom, but the text
+// ends at the first byte up to the space that is no blank, which must be
+// the line end.
+template <TBlockMarks (*Marks)(const char*), class TBitCounts>
+inline std::size_t ScanBlockBlanksFrom(const char* text, TRecordLayout& layout, std::size_t word, std::size_t found) {
+    std::fill(std::begin(layout.Blanks), std::end(layout.Blanks), 0);
+    for (; word < LineWords; ++word) {
+        const TBlockMarks marks = Marks(text + WordBytes * word);
+        const std::uint64_t beforeEnd = (marks.Ends & (0 - marks.Ends)) - 1;  // every bit when no end
+        layout.Blanks[word] = marks.Blanks & beforeEnd;
+        if constexpr (TBitCounts::OnesInOneStep) {
+            if (found < LayoutFields) {
+                found = AddCommas<TBitCounts, 4>(layout, found, marks.Commas & beforeEnd, word);
+            }
+        } else {
+            found = AddCommasOneByOne<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
+        }
+        if (marks.Ends != 0) {
+            const std::size_t end = WordBytes * word + static_cast<std::size_t>(std::countr_zero(marks.Ends));
+            const std::size_t length = BlockLineLength(text, end);
+            if (length != 0) {
+                EndBlockLineLayout(layout, found, end, true);
+            }
+            return length;
+        }
+    }
+    return 0;
+}
+
+using TScanBlockBlanksFrom = std::size_t (*)(const char*, TRecordLayout&, std::size_t, std::size_t);
+
+ALTROVA_OUT_OF_LINE std::size_t ScanBlockBlanksFromPortable(const char* text, TRecordLayout& layout,
+                                                            std::size_t word, std::size_t found) {
+    return ScanBlockBlanksFrom<PortableBlockMarks, TPortableBitCounts>(text, layout, word, found);
+}
+
+#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+TBlockMarks Sse2BlockMarks(const char* word) {
+    TBlockMarks marks{0, 0, 0};
+#pragma GCC unroll 4
+    for (std::size_t chunk = 0; chunk < WordBytes / 16; ++chunk) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16 * chunk));
+        const __m128i blanks = Sse2Blanks(bytes);
+        const __m128i stops = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+        marks.Commas |= ChunkBits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), chunk);
+        marks.Blanks |= ChunkBits(blanks, chunk);
+        marks.Ends |= ChunkBits(_mm_andnot_si128(blanks, stops), chunk);
+    }
+    return marks;
+}
+
+ALTROVA_OUT_OF_LINE std::size_t ScanBlockBlanksFromSse2(const char* text, TRecordLayout& layout, std::size_t word,
+                                                        std::size_t found) {
+    return ScanBlockBlanksFrom<Sse2BlockMarks, TPortableBitCounts>(text, layout, word, found);
+}
+#endif
+
 // ScanBlockLine a word at a time: the same walk as ScanWith, which a line
 // without blanks ends at its line end.
-template <std::uint64_t (*Commas)(const char*), std::uint64_t (*Stops)(const char*)>
+template <std::uint64_t (*Commas)(const char*), std::uint64_t (*Stops)(const char*), TScanBlockBlanksFrom ScanBlanks>
 std::size_t ScanBlockLineWith(const char* text, TRecordLayout& layout) {
     std::size_t found = 0;
 #pragma GCC unroll 4
@@ -398,6 +470,9 @@ std::size_t ScanBlockLineWith(const char* text, TRecordLayout& layout) {
         const std::uint64_t stops = Stops(at);
         if (stops != 0) {
             const auto stop = static_cast<std::size_t>(std::countr_zero(stops));
+            if (at[stop] == ' ' || at[stop] == '\t') {
+                return ScanBlanks(text, layout, word, found);
+            }
             const std::size_t length = BlockLineLength(text, WordBytes * word + stop);
             if (length == 0) {
                 return 0;
@@ -448,6 +523,24 @@ ALTROVA_AVX2_TARGET __attribute__((flatten, noinline)) void ScanBlanksFromAvx2(c
                                                                      TRecordLayout& layout, std::size_t word,
                                                                      std::size_t found) {
     ScanBlanksFrom<Avx2ExactMarks, TBmiBitCounts>(line, layout, word, found);
+}
+
+ALTROVA_AVX2_TARGET TBlockMarks Avx2BlockMarks(const char* word) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word + 32));
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i lowBlanks = BlankBytes(low);
+    const __m256i highBlanks = BlankBytes(high);
+    return {MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma)),
+            MatchBits(lowBlanks, highBlanks),
+            MatchBits(_mm256_andnot_si256(lowBlanks, StopBytes(low)), _mm256_andnot_si256(highBlanks, StopBytes(high)))};
+}
+
+ALTROVA_AVX2_TARGET __attribute__((flatten, noinline)) std::size_t ScanBlockBlanksFromAvx2(const char* text,
+                                                                                     TRecordLayout& layout,
+                                                                                     std::size_t word,
+                                                                                     std::size_t found) {
+    return ScanBlockBlanksFrom<Avx2BlockMarks, TBmiBitCounts>(text, layout, word, found);
 }
 #endif
 
@@ -504,6 +597,9 @@ ALTROVA_AVX2_TARGET std::size_t ScanBlockLineAvx2(const char* text, TRecordLayou
         const std::uint64_t stops = MatchBits(StopBytes(low), StopBytes(high));
         if (stops != 0) {
             const auto stop = static_cast<std::size_t>(_tzcnt_u64(stops));
+            if (at[stop] == ' ' || at[stop] == '\t') {
+                return ScanBlockBlanksFromAvx2(text, layout, word, found);
+            }
             const std::size_t length = BlockLineLength(text, WordBytes * word + stop);
             if (length == 0) {
                 return 0;
@@ -524,12 +620,12 @@ ALTROVA_AVX2_TARGET std::size_t ScanBlockLineAvx2(const char* text, TRecordLayou
 #endif
 
 std::size_t ScanBlockLinePortable(const char* text, TRecordLayout& layout) {
-    return ScanBlockLineWith<PortableCommas, PortableLineStops>(text, layout);
+    return ScanBlockLineWith<PortableCommas, PortableLineStops, ScanBlockBlanksFromPortable>(text, layout);
 }
 
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
 std::size_t ScanBlockLineSse2(const char* text, TRecordLayout& layout) {
-    return ScanBlockLineWith<Sse2Commas, Sse2Stops>(text, layout);
+    return ScanBlockLineWith<Sse2Commas, Sse2Stops, ScanBlockBlanksFromSse2>(text, layout);
 }
 #endif
 

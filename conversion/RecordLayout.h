@@ -69,17 +69,17 @@ void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& lay
 
 // Lines taken straight from the input block, without copying them: text
 // points at a line in the block, with LineBufferSize bytes readable from
-// there. The line is taken when its first byte up to the space (unsigned) is
-// its line feed, or a carriage return followed by the line feed, and lies
-// within the first LineBufferSize - 1 bytes: a line with neither blanks nor
-// control characters, which ReadLogLine would return whole. The scan returns
-// the length the line takes (its line end included), or 0 for a line it
-// leaves to ReadLogLine and ScanRecordLayout.
+// there. The line is taken when its first byte up to the space (unsigned)
+// other than a space or tab is its line feed, or a carriage return followed
+// by the line feed, and lies within the first LineBufferSize - 1 bytes: a
+// line without control characters, which ReadLogLine would return whole.
+// The scan returns the length the line takes (its line end included), or 0
+// for a line it leaves to ReadLogLine and ScanRecordLayout.
 //
 // The layout is theirs but for the last field: its text stops before the
 // line end, which ReadLogLine keeps as the field's last character ('\n').
 // Its End is the line end's first byte, a carriage return or line feed; the
-// End of every other field is a comma.
+// End of every other field is a comma. Blanks are closed up in the block.
 std::size_t ScanBlockLine(const char* text, TRecordLayout& layout);
 std::size_t ScanBlockLinePortable(const char* text, TRecordLayout& layout);
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)

@@ -177,9 +177,10 @@ std::vector<TBlockScanner> BlockScanners() {
     return scanners;
 }
 
-// Where ReadLogLine's one-pass copy would end a line: at its first byte up
-// to the space, when that is a line feed, or a carriage return before one,
-// within 254 bytes. The line's text and the length it takes, or no length.
+// Where a line in the block ends when it is taken: at its first byte up to
+// the space other than a blank, when that is a line feed, or a carriage
+// return before one, within 254 bytes. The line's text and the length it
+// takes, or no length.
 struct TBlockLineModel {
     std::string Text;
     std::size_t Length = 0;
@@ -187,7 +188,7 @@ struct TBlockLineModel {
 
 TBlockLineModel ModelBlockLine(const char* at) {
     std::size_t stop = 0;
-    while (static_cast<unsigned char>(at[stop]) > ' ') {
+    while (static_cast<unsigned char>(at[stop]) > ' ' || at[stop] == ' ' || at[stop] == '\t') {
         ++stop;
     }
     TBlockLineModel model{std::string(at, stop), 0};
@@ -199,7 +200,7 @@ TBlockLineModel ModelBlockLine(const char* at) {
 
 // Lines in the input block, at odd places, each followed by a line end (or
 // not) and then bytes that may look like more line ends, blanks and commas.
-TEST(ScanBlockLine, TakesLinesWithoutBlanksOrControlsAsTheLineBufferWould) {
+TEST(ScanBlockLine, TakesLinesWithoutControlsAsTheLineBufferWould) {
     std::mt19937 random(5772);
     std::string noise(4 * LineBufferSize, 'x');
     for (char& c : noise) {
@@ -234,11 +235,16 @@ TEST(ScanBlockLine, TakesLinesWithoutBlanksOrControlsAsTheLineBufferWould) {
                 ++takenCount;
                 // The line buffer's fields, the last one holding the line feed.
                 std::string withLineFeed = model.Text + "\n";
+                StripBlanks(withLineFeed.data());
                 TLineFields expected;
                 const std::size_t count = SplitFields(withLineFeed.data(), expected);
                 ASSERT_EQ(layout.FieldsFound, std::min(count, LayoutFields)) << text;
-                ASSERT_FALSE(layout.HasBlanks);
-                for (std::size_t field = 0; field < layout.FieldsFound; ++field) {
+                ASSERT_EQ(layout.HasBlanks, model.Text.find_first_of(" \t") != std::string::npos) << text;
+                // Fields in a random order: stripping one leaves the others intact.
+                std::vector<std::size_t> order(layout.FieldsFound);
+                std::iota(order.begin(), order.end(), std::size_t{0});
+                std::shuffle(order.begin(), order.end(), random);
+                for (const std::size_t field : order) {
                     std::string want = expected.Field[field];
                     const bool last = want.back() == '\n';
                     if (last) {
@@ -251,8 +257,8 @@ TEST(ScanBlockLine, TakesLinesWithoutBlanksOrControlsAsTheLineBufferWould) {
             }
         }
     }
-    // Most of the generated records are taken.
-    EXPECT_GT(takenCount, 4000u * BlockScanners().size());
+    // The generated records are taken, and many random lines with blanks.
+    EXPECT_GT(takenCount, 10000u * BlockScanners().size());
 }
 
 }  // namespace

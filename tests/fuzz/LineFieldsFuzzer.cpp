@@ -219,9 +219,10 @@ void CheckRecordLayouts(const char (&buffer)[LineBufferSize]) {
 
 // Every block line scanner, at every line's start in the bytes as they lie
 // in an input block: a line is taken exactly when its first byte up to the
-// space is its line feed, or a carriage return before one, within 254 bytes,
-// and then its fields are those SplitFields gives of its text and a line
-// feed, that line feed left out of the last field.
+// space other than a blank is its line feed, or a carriage return before
+// one, within 254 bytes, and then its fields are those StripBlanks then
+// SplitFields give of its text and a line feed, that line feed left out of
+// the last field.
 void CheckBlockLines(const std::string& bytes) {
     std::vector<std::size_t (*)(const char*, TRecordLayout&)> scanners = {ScanBlockLine, ScanBlockLinePortable};
 #if defined(ALTROVA_RECORD_LAYOUT_SSE2)
@@ -237,7 +238,7 @@ void CheckBlockLines(const std::string& bytes) {
     for (std::size_t start = 0; start < bytes.size(); start = block.find('\n', start) + 1) {
         const char* const at = block.data() + start;
         std::size_t stop = 0;
-        while (static_cast<unsigned char>(at[stop]) > ' ') {
+        while (static_cast<unsigned char>(at[stop]) > ' ' || at[stop] == ' ' || at[stop] == '\t') {
             ++stop;
         }
         std::size_t length = 0;
@@ -245,6 +246,7 @@ void CheckBlockLines(const std::string& bytes) {
             length = at[stop] == '\n' ? stop + 1 : at[stop] == '\r' && at[stop + 1] == '\n' ? stop + 2 : 0;
         }
         std::string withLineFeed = std::string(at, stop) + "\n";
+        StripBlanks(withLineFeed.data());
         TLineFields fields;
         const std::size_t count = std::min(SplitFields(withLineFeed.data(), fields), LayoutFields);
         for (const auto scan : scanners) {
@@ -254,7 +256,7 @@ void CheckBlockLines(const std::string& bytes) {
             if (length == 0) {
                 continue;
             }
-            FuzzCheck(layout.FieldsFound == count && !layout.HasBlanks, "a block line counts the fields, up to 17");
+            FuzzCheck(layout.FieldsFound == count, "a block line counts the fields, up to 17");
             for (std::size_t field = 0; field < count; ++field) {
                 std::string want = fields.Field[field];
                 const bool last = want.back() == '\n';
