@@ -536,12 +536,6 @@ ALTROVA_AVX2_TARGET TBlockMarks Avx2BlockMarks(const char* word) {
             MatchBits(_mm256_andnot_si256(lowBlanks, StopBytes(low)), _mm256_andnot_si256(highBlanks, StopBytes(high)))};
 }
 
-ALTROVA_AVX2_TARGET __attribute__((flatten, noinline)) std::size_t ScanBlockBlanksFromAvx2(const char* text,
-                                                                                     TRecordLayout& layout,
-                                                                                     std::size_t word,
-                                                                                     std::size_t found) {
-    return ScanBlockBlanksFrom<Avx2BlockMarks, TBmiBitCounts>(text, layout, word, found);
-}
 #endif
 
 }  // namespace
@@ -584,6 +578,13 @@ ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize]
 #endif
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
+ALTROVA_AVX2_TARGET __attribute__((flatten, noinline)) std::size_t ScanBlockBlanksFromAvx2(const char* text,
+                                                                                     TRecordLayout& layout,
+                                                                                     std::size_t word,
+                                                                                     std::size_t found) {
+    return ScanBlockBlanksFrom<Avx2BlockMarks, TBmiBitCounts>(text, layout, word, found);
+}
+
 // The same walk as ScanBlockLineWith with 32-byte vectors.
 ALTROVA_AVX2_TARGET std::size_t ScanBlockLineAvx2(const char* text, TRecordLayout& layout) {
     std::size_t found = 0;

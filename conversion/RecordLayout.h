@@ -88,6 +88,10 @@ std::size_t ScanBlockLineSse2(const char* text, TRecordLayout& layout);
 #if defined(ALTROVA_AVX2_STRATEGIES)
 // Only where ProcessorRunsAvx2().
 std::size_t ScanBlockLineAvx2(const char* text, TRecordLayout& layout);
+// Its path for a line with a blank, from the 64-byte word `word` (the first
+// that holds a blank or the line end) on, with the comma places of the words
+// before, `found` of them, in End; for wider strategies to go on with.
+std::size_t ScanBlockBlanksFromAvx2(const char* text, TRecordLayout& layout, std::size_t word, std::size_t found);
 #endif
 
 // The field ends at the line end of a line taken from the block (see
