@@ -6,6 +6,7 @@
 #include "RecordLayout.h"
 #include "RecordNumbers.h"
 
+#include <cassert>
 #include <limits>
 #include <optional>
 #include <string>
@@ -65,19 +66,29 @@ struct TTrackPoint {
     std::int32_t Altitude;
 };
 
-// Judges one record line laid out by ScanBlockLine (BlockLine) or by
-// ScanRecordLayout: true, with its point, when it is usable. Unusable
-// records are skipped without a word. Fields are counted and read as after
-// StripBlanks then SplitFields.
-template <bool BlockLine>
+// A field of the record being judged; a layout known to have no blanks
+// gives its fields as they lie, without asking.
+template <bool WithoutBlanks>
+TFieldText JudgedField(char* line, const TRecordLayout& layout, std::size_t field) {
+    if constexpr (WithoutBlanks) {
+        assert(!layout.HasBlanks);
+        return {line + layout.FieldBegin(field), line + layout.End[field]};
+    }
+    return RecordField(line, layout, field);
+}
+
+// Judges one record line laid out by ScanBlockLine or ScanRecordLayout: true,
+// with its point, when it is usable. Unusable records are skipped without a
+// word. Fields are counted and read as after StripBlanks then SplitFields.
+template <bool WithoutBlanks>
 [[gnu::always_inline]] inline bool JudgeRecord(char* line, const TRecordLayout& layout,
                                                const TConversionSettings& settings, TRunState& state,
                                                TTrackPoint& point) {
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return false;
     }
-    const char latitudeLetter = RecordField(line, layout, LatitudeHemisphereField).First();
-    const char longitudeLetter = RecordField(line, layout, LongitudeHemisphereField).First();
+    const char latitudeLetter = JudgedField<WithoutBlanks>(line, layout, LatitudeHemisphereField).First();
+    const char longitudeLetter = JudgedField<WithoutBlanks>(line, layout, LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return false;
     }
@@ -87,16 +98,16 @@ template <bool BlockLine>
 
     // The altitude carries over from earlier records when its field is empty.
     const std::size_t altitudeField = AltitudeField(settings.AltitudeSource);
-    if (const TFieldText text = RecordField(line, layout, altitudeField); !text.Empty()) {
+    if (const TFieldText text = JudgedField<WithoutBlanks>(line, layout, altitudeField); !text.Empty()) {
         state.Altitude = ParseWholeInLine(line, text);
-    } else if (BlockLine && EndsAtBlockLineEnd(line, layout, altitudeField)) {
+    } else if (EndsAtBlockLineEnd(line, layout, altitudeField)) {
         state.Altitude = 0;  // the field's text is the line feed alone, which reads as 0
     }
 
     // Positions do not: a record without a number here has no position.
     // NaN fails the threshold test below.
-    const TFieldText latitudeText = RecordField(line, layout, LatitudeField);
-    const TFieldText longitudeText = RecordField(line, layout, LongitudeField);
+    const TFieldText latitudeText = JudgedField<WithoutBlanks>(line, layout, LatitudeField);
+    const TFieldText longitudeText = JudgedField<WithoutBlanks>(line, layout, LongitudeField);
     constexpr double NoPosition = std::numeric_limits<double>::quiet_NaN();
     double latitude = latitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, latitudeText);
     double longitude = longitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, longitudeText);
@@ -124,10 +135,11 @@ template <bool BlockLine>
     return true;
 }
 
-// Lines in the line buffer are the rarer kind: one copy of their judging
-// stays out of the loop.
-[[gnu::noinline]] bool JudgeBufferedRecord(char* line, const TRecordLayout& layout,
-                                           const TConversionSettings& settings, TRunState& state, TTrackPoint& point) {
+// Lines with blanks, and lines in the line buffer, are the rarer kind: one
+// copy of their judging stays out of the loop.
+[[gnu::noinline]] bool JudgeRecordWithBlanks(char* line, const TRecordLayout& layout,
+                                             const TConversionSettings& settings, TRunState& state,
+                                             TTrackPoint& point) {
     return JudgeRecord<false>(line, layout, settings, state, point);
 }
 
@@ -188,10 +200,11 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             const std::size_t length = available != 0 ? ScanBlockLine(text, layout) : 0;
             if (length != 0 && length <= available) {
                 input.Skip(length);
-                usable = JudgeRecord<true>(text, layout, settings, state, point);
+                usable = layout.HasBlanks ? JudgeRecordWithBlanks(text, layout, settings, state, point)
+                                          : JudgeRecord<true>(text, layout, settings, state, point);
             } else if (ReadLogLine(input, line)) {
                 ScanRecordLayout(line, layout);
-                usable = JudgeBufferedRecord(line, layout, settings, state, point);
+                usable = JudgeRecordWithBlanks(line, layout, settings, state, point);
             } else {
                 break;
             }
