@@ -38,13 +38,23 @@ TConversionOutcome Failure(const char* what, const std::filesystem::path& path) 
 // The altitude field the settings choose. Only the GPS choice reads field 16;
 // the barometer, the ground clamp and any value outside the three read
 // field 4, as the barometer does.
-std::size_t AltitudeField(TAltitudeSource source) {
+std::size_t AltitudeFieldOf(TAltitudeSource source) {
     return source == asGps ? GpsField : BarometerField;
 }
 
-// What a run carries from record to record and from file to file.
+// What a run carries from record to record and from file to file, with
+// the settings as the records need them.
 struct TRunState {
-    char HeaderUnitLetter = 'm';
+    explicit TRunState(const TConversionSettings& settings)
+        : AltitudeField(AltitudeFieldOf(settings.AltitudeSource)),
+          ForceFeet(settings.ForceFeet),
+          ZOffset(static_cast<std::uint32_t>(settings.ZOffset)) {}
+
+    const std::size_t AltitudeField;
+    const bool ForceFeet;
+    const std::uint32_t ZOffset;  // added in unsigned arithmetic, where wrapping is defined
+    // Altitudes are in feet: forced, or the unit letter of the file's header is F.
+    bool AltitudeInFeet = false;
     // The chosen altitude field's last value; none until a record gives one.
     std::optional<std::int32_t> Altitude;
 };
@@ -66,11 +76,11 @@ struct TTrackPoint {
     std::int32_t Altitude;
 };
 
-// A field of the record being judged; a layout known to have no blanks
-// gives its fields as they lie, without asking.
-template <bool WithoutBlanks>
+// A field of the record being judged; a line taken from the block that
+// holds no blank (CleanBlockLine) gives its fields as they lie, without asking.
+template <bool CleanBlockLine>
 TFieldText JudgedField(char* line, const TRecordLayout& layout, std::size_t field) {
-    if constexpr (WithoutBlanks) {
+    if constexpr (CleanBlockLine) {
         assert(!layout.HasBlanks);
         return {line + layout.FieldBegin(field), line + layout.End[field]};
     }
@@ -80,15 +90,14 @@ TFieldText JudgedField(char* line, const TRecordLayout& layout, std::size_t fiel
 // Judges one record line laid out by ScanBlockLine or ScanRecordLayout: true,
 // with its point, when it is usable. Unusable records are skipped without a
 // word. Fields are counted and read as after StripBlanks then SplitFields.
-template <bool WithoutBlanks>
+template <bool CleanBlockLine>
 [[gnu::always_inline]] inline bool JudgeRecord(char* line, const TRecordLayout& layout,
-                                               const TConversionSettings& settings, TRunState& state,
-                                               TTrackPoint& point) {
+                                               TRunState& state, TTrackPoint& point) {
     if (layout.FieldsFound < FieldsForHemisphereTest) {
         return false;
     }
-    const char latitudeLetter = JudgedField<WithoutBlanks>(line, layout, LatitudeHemisphereField).First();
-    const char longitudeLetter = JudgedField<WithoutBlanks>(line, layout, LongitudeHemisphereField).First();
+    const char latitudeLetter = JudgedField<CleanBlockLine>(line, layout, LatitudeHemisphereField).First();
+    const char longitudeLetter = JudgedField<CleanBlockLine>(line, layout, LongitudeHemisphereField).First();
     if ((latitudeLetter != 'N' && latitudeLetter != 'S') || (longitudeLetter != 'E' && longitudeLetter != 'W')) {
         return false;
     }
@@ -97,20 +106,19 @@ template <bool WithoutBlanks>
     }
 
     // The altitude carries over from earlier records when its field is empty.
-    const std::size_t altitudeField = AltitudeField(settings.AltitudeSource);
-    if (const TFieldText text = JudgedField<WithoutBlanks>(line, layout, altitudeField); !text.Empty()) {
-        state.Altitude = ParseWholeInLine(line, text);
-    } else if (EndsAtBlockLineEnd(line, layout, altitudeField)) {
+    if (const TFieldText text = JudgedField<CleanBlockLine>(line, layout, state.AltitudeField); !text.Empty()) {
+        state.Altitude = ParseWholeInLine<CleanBlockLine>(line, text);
+    } else if (EndsAtBlockLineEnd(line, layout, state.AltitudeField)) {
         state.Altitude = 0;  // the field's text is the line feed alone, which reads as 0
     }
 
     // Positions do not: a record without a number here has no position.
     // NaN fails the threshold test below.
-    const TFieldText latitudeText = JudgedField<WithoutBlanks>(line, layout, LatitudeField);
-    const TFieldText longitudeText = JudgedField<WithoutBlanks>(line, layout, LongitudeField);
+    const TFieldText latitudeText = JudgedField<CleanBlockLine>(line, layout, LatitudeField);
+    const TFieldText longitudeText = JudgedField<CleanBlockLine>(line, layout, LongitudeField);
     constexpr double NoPosition = std::numeric_limits<double>::quiet_NaN();
-    double latitude = latitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, latitudeText);
-    double longitude = longitudeText.Empty() ? NoPosition : ParseDegreesInLine(line, longitudeText);
+    double latitude = latitudeText.Empty() ? NoPosition : ParseDegreesInLine<CleanBlockLine>(line, latitudeText);
+    double longitude = longitudeText.Empty() ? NoPosition : ParseDegreesInLine<CleanBlockLine>(line, longitudeText);
     if (!(latitude > MinimumDegrees) || !(longitude > MinimumDegrees)) {
         return false;
     }
@@ -125,22 +133,19 @@ template <bool WithoutBlanks>
         return false;  // no altitude has been given yet: do not invent one
     }
     std::int32_t altitude = *state.Altitude;
-    if (settings.ForceFeet || state.HeaderUnitLetter == 'F') {
+    if (state.AltitudeInFeet) {
         altitude = FeetToMetres(altitude);
     }
-    // 32-bit wrap-around, done in unsigned arithmetic where it is defined.
-    altitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(altitude) +
-                                         static_cast<std::uint32_t>(settings.ZOffset));
+    altitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(altitude) + state.ZOffset);
     point = {longitude, latitude, altitude};
     return true;
 }
 
 // Lines with blanks, and lines in the line buffer, are the rarer kind: one
 // copy of their judging stays out of the loop.
-[[gnu::noinline]] bool JudgeRecordWithBlanks(char* line, const TRecordLayout& layout,
-                                             const TConversionSettings& settings, TRunState& state,
+[[gnu::noinline]] bool JudgeRecordWithBlanks(char* line, const TRecordLayout& layout, TRunState& state,
                                              TTrackPoint& point) {
-    return JudgeRecord<false>(line, layout, settings, state, point);
+    return JudgeRecord<false>(line, layout, state, point);
 }
 
 }  // namespace
@@ -170,7 +175,7 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
     }
     WriteKmlHeader(output, settings.Description, settings.AltitudeSource);
 
-    TRunState state;
+    TRunState state(settings);
     TInputStream input;
     char line[LineBufferSize] = {};
     TLineFields fields;
@@ -179,11 +184,12 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             return Failure("Unable to open", path);
         }
         // The header keeps its blanks: a blank after the unit letter counts.
-        state.HeaderUnitLetter = 'm';
+        char unitLetter = 'm';
         if (ReadLogLine(input, line)) {
             SplitFields(line, fields);
-            state.HeaderUnitLetter = HeaderUnitLetter(fields, AltitudeField(settings.AltitudeSource));
+            unitLetter = HeaderUnitLetter(fields, state.AltitudeField);
         }
+        state.AltitudeInFeet = state.ForceFeet || unitLetter == 'F';
         // Each point is written after the next line has been judged, so that
         // its formatting does not wait for the arithmetic that made it: the
         // processor overlaps that arithmetic with the next line's reading.
@@ -200,11 +206,11 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             const std::size_t length = available != 0 ? ScanBlockLine(text, layout) : 0;
             if (length != 0 && length <= available) {
                 input.Skip(length);
-                usable = layout.HasBlanks ? JudgeRecordWithBlanks(text, layout, settings, state, point)
-                                          : JudgeRecord<true>(text, layout, settings, state, point);
+                usable = layout.HasBlanks ? JudgeRecordWithBlanks(text, layout, state, point)
+                                          : JudgeRecord<true>(text, layout, state, point);
             } else if (ReadLogLine(input, line)) {
                 ScanRecordLayout(line, layout);
-                usable = JudgeRecordWithBlanks(line, layout, settings, state, point);
+                usable = JudgeRecordWithBlanks(line, layout, state, point);
             } else {
                 break;
             }

@@ -94,7 +94,9 @@ inline TDecimalParts DecimalParts(ByteWords::TWord wholeDigits, ByteWords::TWord
 
 // Texts starting this close to the end of the line's readable bytes take the
 // general reader, so that a word loaded up to eight bytes past the text's
-// start stays inside them.
+// start stays inside them. Readers told that the reach is known (ReachKnown)
+// skip that test: a line taken from the input block lies before the block's
+// LineCopyReach spare bytes.
 inline constexpr std::size_t WideReadReach = 16;
 
 // The readers' precondition: a non-empty field text inside the line's
@@ -121,11 +123,12 @@ struct TPlainDecimal {
 // and their correctly rounded quotient is that of the same real number:
 // the same double, without a table of powers for d.
 // Always inlined: the record loop reads two positions per line with it.
+template <bool ReachKnown = false>
 [[gnu::always_inline]] inline bool ReadPlainDecimal(const char* line, const TFieldText& field,
                                                    TPlainDecimal& number) {
     assert(IsFieldOfLine(line, field));
     const char* const text = field.Begin;
-    if (text + WideReadReach > line + LineBufferSize) {
+    if (!ReachKnown && text + WideReadReach > line + LineBufferSize) {
         return false;
     }
     const auto length = static_cast<std::size_t>(field.End - text);
@@ -167,11 +170,12 @@ double ParseDegreesGenerally(const TFieldText& field);
 }  // namespace RecordNumbers
 
 // The readers take a non-empty field text; they may write NUL at its end.
+template <bool ReachKnown = false>
 inline std::int32_t ParseWholeInLine(const char* line, const TFieldText& field) {
     using namespace RecordNumbers;
     assert(IsFieldOfLine(line, field));
     const char* const text = field.Begin;
-    if (text + WideReadReach <= line + LineBufferSize) {
+    if (ReachKnown || text + WideReadReach <= line + LineBufferSize) {
         const bool negative = *text == '-';
         const unsigned signLength = negative || *text == '+' ? 1 : 0;
         const auto count = static_cast<std::size_t>(field.End - text) - signLength;  // may wrap to huge
@@ -210,9 +214,10 @@ inline bool ParseRealInLine(const char* line, const TFieldText& field, double& v
 // 10^7 (2^-29) past v, so x * 0.01 stays below D + 1 by a relative
 // 9 x 10^-15 or more (the double 0.01 exceeds 1/100 by a relative
 // 2.1 x 10^-17 only), more than half an ulp (2^-53): it rounds to below D + 1.
+template <bool ReachKnown = false>
 [[gnu::always_inline]] inline double ParseDegreesInLine(char* line, const TFieldText& field) {
     RecordNumbers::TPlainDecimal number;
-    if (RecordNumbers::ReadPlainDecimal(line, field, number)) {
+    if (RecordNumbers::ReadPlainDecimal<ReachKnown>(line, field, number)) {
         return MinutesToDegrees(number.Value, static_cast<std::int32_t>(number.Whole / 100));
     }
     return RecordNumbers::ParseDegreesGenerally(field);

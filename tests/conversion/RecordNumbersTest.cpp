@@ -57,7 +57,9 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         const bool expectedStored = ParseRealNumber(text.c_str(), expected);
         const double expectedDegrees = DegMinToDegrees(expectedStored ? expected : std::numeric_limits<double>::quiet_NaN());
 
-        char line[LineBufferSize];
+        // Room past the buffer for the readers told that the reach is known,
+        // as a line in the input block has.
+        char line[LineBufferSize + RecordNumbers::WideReadReach];
         std::memset(line, '7', sizeof line);
         const std::size_t latest = LineBufferSize - 1 - text.size();
         const std::size_t at = random() % 4 == 0 ? latest - random() % 18 % (latest + 1)
@@ -68,15 +70,18 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
 
         ASSERT_EQ(ParseWholeInLine(line, field), expectedWhole) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
+        ASSERT_EQ(ParseWholeInLine<true>(line, field), expectedWhole) << text;
+        line[at + text.size()] = followers[random() % sizeof followers];
         double actual = -333.0;
         ASSERT_EQ(ParseRealInLine(line, field, actual), expectedStored) << text;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
-        const double degrees = ParseDegreesInLine(line, field);
-        if (std::isnan(expectedDegrees)) {
-            ASSERT_TRUE(std::isnan(degrees)) << text;
-        } else {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(degrees), std::bit_cast<std::uint64_t>(expectedDegrees)) << text;
+        for (const double degrees : {ParseDegreesInLine(line, field), ParseDegreesInLine<true>(line, field)}) {
+            if (std::isnan(expectedDegrees)) {
+                ASSERT_TRUE(std::isnan(degrees)) << text;
+            } else {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(degrees), std::bit_cast<std::uint64_t>(expectedDegrees)) << text;
+            }
         }
     }
 }
