@@ -3,10 +3,24 @@
 // '.' as the separator and '-' for a negative sign (negative zero included).
 // The same text as std::to_chars(..., std::chars_format::fixed, 6), made
 // without a general formatter for the values a track holds.
+//
+// Beside the general functions, inline fast forms for the usual values of a
+// track point (coordinates below 1000 in magnitude, altitudes below 10^6),
+// so that a point line is written without a call: they give up, returning
+// nullptr, on any other value, which the general functions then print.
 #pragma once
 
+#include "ByteWords.h"
+
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ALTROVA_SIX_DECIMALS_SSE2 1
+#endif
 
 // Longest text: a sign, 309 integer digits, the point and six decimals.
 inline constexpr std::size_t MaxSixDecimalLength = 1 + 309 + 1 + 6;
@@ -20,3 +34,207 @@ char* FormatSixDecimals(char* dest, double value);
 // std::to_chars. dest needs MaxWholeNumberLength bytes; returns the end.
 inline constexpr std::size_t MaxWholeNumberLength = 11;  // "-2147483648"
 char* FormatWholeNumber(char* dest, std::int32_t value);
+
+namespace NumberText {
+
+// Numbers below 1000 as text in the low bytes of a word, the first character
+// in byte 0 (ByteWords' order), stored four bytes at once: three digits with
+// leading zeros, and as few digits as the number needs with their count.
+inline constexpr std::uint32_t Thousand = 1000;
+inline constexpr std::uint32_t Million = Thousand * Thousand;
+
+struct TShortNumber {
+    std::uint32_t Text;
+    std::uint32_t Length;
+};
+
+constexpr std::uint32_t DigitsAsBytes(std::uint32_t value, std::uint32_t digits) {
+    std::uint32_t text = 0;
+    for (std::uint32_t i = digits; i > 0; --i, value /= 10) {
+        text |= ('0' + value % 10) << (8 * (i - 1));
+    }
+    return text;
+}
+
+constexpr std::array<std::uint32_t, Thousand> MakePaddedThreeDigits() {
+    std::array<std::uint32_t, Thousand> table{};
+    for (std::uint32_t value = 0; value < Thousand; ++value) {
+        table[value] = DigitsAsBytes(value, 3);
+    }
+    return table;
+}
+
+constexpr std::array<TShortNumber, Thousand> MakeShortNumbers() {
+    std::array<TShortNumber, Thousand> table{};
+    for (std::uint32_t value = 0; value < Thousand; ++value) {
+        const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
+        table[value] = {DigitsAsBytes(value, digits), digits};
+    }
+    return table;
+}
+
+inline constexpr std::array<std::uint32_t, Thousand> PaddedThreeDigits = MakePaddedThreeDigits();
+inline constexpr std::array<TShortNumber, Thousand> ShortNumbers = MakeShortNumbers();
+
+// Writes a number below 1000 without leading zeros; four bytes are stored.
+inline char* WriteShortNumber(char* dest, std::uint32_t value) {
+    ByteWords::StoreHalf(dest, ShortNumbers[value].Text);
+    return dest + ShortNumbers[value].Length;
+}
+
+// Both coordinates of a point rounded to millionths of their magnitudes, and
+// their signs (bit 0 the first's, bit 1 the second's, negative zero
+// included). Usual is false unless both are usual: a magnitude whose scaled
+// value lies below UsualScaledLimit and not on a half (see RoundUsualPair).
+struct TRoundedPair {
+    std::uint32_t FirstMillionths;
+    std::uint32_t SecondMillionths;
+    unsigned Signs;
+    bool Usual;
+};
+
+// A magnitude takes the usual path when s = fl(magnitude x 10^6) lies below
+// this: the rounded millionths are then at most 999999999, whole part < 1000.
+inline constexpr double UsualScaledLimit = 999999999.5;
+inline constexpr double WholeNumberShift = 0x1.0p52;
+
+// The rounding of one magnitude, exact to nearest with ties to even.
+//
+// The exact product P = magnitude x 10^6 is below 999999999.5 whenever s is:
+// rounding to the nearest double is monotonic and keeps doubles as they are
+// (999999999.5 is one), so P >= 999999999.5 would give s >= 999999999.5. Below
+// 2^52 every whole number and every half is a double, so s lies on the same
+// side of each as P, or on it: when s is not a half, P rounds to the whole
+// number nearest to s. Adding 2^52 finds it, as that leaves no bits for a
+// fraction (ties go to even, and 2^52 is even); the sum is 2^52 + r with
+// r < 2^32, and the mantissa field of such a double is the sum minus 2^52,
+// so r is the low 32 bits of its pattern. s minus (sum - 2^52) is exact (the
+// two lie within 1/2 of each other, and for s below 1 within a factor of 2),
+// and it is +-1/2 only for a half, where nothing is told (P may be the half
+// or lie near it): that, a NaN (no comparison holds) and any larger value
+// leave the usual path.
+inline bool RoundUsualMagnitude(double magnitude, std::uint32_t& millionths) {
+    const double scaled = magnitude * static_cast<double>(Million);
+    const double shifted = scaled + WholeNumberShift;
+    const double fraction = scaled - (shifted - WholeNumberShift);
+    millionths = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted));
+    // Bitwise, so that the three tests make one branch where they are used.
+    return (scaled < UsualScaledLimit) & (fraction != 0.5) & (fraction != -0.5);
+}
+
+inline TRoundedPair RoundUsualPairPortable(double first, double second) {
+    const auto firstBits = std::bit_cast<std::uint64_t>(first);
+    const auto secondBits = std::bit_cast<std::uint64_t>(second);
+    constexpr std::uint64_t MagnitudeBits = ~(std::uint64_t{1} << 63);
+    TRoundedPair pair{};
+    const bool firstUsual = RoundUsualMagnitude(std::bit_cast<double>(firstBits & MagnitudeBits), pair.FirstMillionths);
+    const bool secondUsual =
+        RoundUsualMagnitude(std::bit_cast<double>(secondBits & MagnitudeBits), pair.SecondMillionths);
+    pair.Signs = static_cast<unsigned>(firstBits >> 63) | static_cast<unsigned>(secondBits >> 63) << 1;
+    pair.Usual = firstUsual & secondUsual;
+    return pair;
+}
+
+#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+// The constants of RoundUsualPairSse2, each in both halves of a register.
+// They are defined out of line: a compiler that sees their values builds
+// each from a scalar at every use, rather than taking it from memory.
+struct alignas(16) TDoublePair {
+    double Low;
+    double High;
+};
+
+struct TUsualPairConstants {
+    TDoublePair SignBits;
+    TDoublePair Million;
+    TDoublePair WholeNumberShift;
+    TDoublePair Half;
+    TDoublePair UsualScaledLimit;
+};
+
+extern const TUsualPairConstants UsualPairConstants;
+
+inline __m128d LoadPair(const TDoublePair& pair) {
+    return _mm_load_pd(&pair.Low);
+}
+
+// The same steps for both values at once, one in each half of a register:
+// the same operations on the same doubles give the same bits. Not less than
+// the limit is true for a NaN as well.
+inline TRoundedPair RoundUsualPairSse2(double first, double second) {
+    const TUsualPairConstants& c = UsualPairConstants;
+    const __m128d values = _mm_set_pd(second, first);
+    const __m128d signBits = LoadPair(c.SignBits);
+    const __m128d scaled = _mm_mul_pd(_mm_andnot_pd(signBits, values), LoadPair(c.Million));
+    const __m128d shift = LoadPair(c.WholeNumberShift);
+    const __m128d shifted = _mm_add_pd(scaled, shift);
+    const __m128d fractions = _mm_andnot_pd(signBits, _mm_sub_pd(scaled, _mm_sub_pd(shifted, shift)));
+    const __m128d unusual = _mm_or_pd(_mm_cmpeq_pd(fractions, LoadPair(c.Half)),
+                                      _mm_cmpnlt_pd(scaled, LoadPair(c.UsualScaledLimit)));
+    const __m128i patterns = _mm_castpd_si128(shifted);
+    return {static_cast<std::uint32_t>(_mm_cvtsi128_si32(patterns)),
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(patterns, 2))),
+            static_cast<unsigned>(_mm_movemask_pd(values)), _mm_movemask_pd(unusual) == 0};
+}
+#endif
+
+[[gnu::always_inline]] inline TRoundedPair RoundUsualPair(double first, double second) {
+#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+    return RoundUsualPairSse2(first, second);
+#else
+    return RoundUsualPairPortable(first, second);
+#endif
+}
+
+// Writes FormatSixDecimals' text for a usual magnitude in millionths
+// (below 10^9) and its sign, then a comma; returns the end. Stores reach 12
+// bytes past dest at most.
+//
+// The three groups of three digits come from two divisions by constants,
+// which the compiler makes multiplications: the whole part from the short
+// numbers, the decimals from the padded ones, stored with the point before
+// them and the comma after them as one word.
+[[gnu::always_inline]] inline char* WriteUsualCoordinate(char* dest, std::uint32_t millionths, unsigned negative) {
+    *dest = '-';
+    char* const p = WriteShortNumber(dest + negative, millionths / Million);
+    const std::uint32_t thousandths = millionths / Thousand;
+    const std::uint32_t high = thousandths - millionths / Million * Thousand;
+    const std::uint32_t low = millionths - thousandths * Thousand;
+    ByteWords::Store(p, ByteWords::TWord{'.'} | ByteWords::TWord{PaddedThreeDigits[high]} << 8 |
+                            ByteWords::TWord{PaddedThreeDigits[low]} << 32 | ByteWords::TWord{','} << 56);
+    return p + 8;
+}
+
+}  // namespace NumberText
+
+// "first,second," as FormatSixDecimals writes each value with a comma after
+// it, when both are usual; nullptr otherwise. Stores reach 24 bytes past
+// dest at most.
+[[gnu::always_inline]] inline char* FormatUsualCoordinatePair(char* dest, double first, double second) {
+    const NumberText::TRoundedPair pair = NumberText::RoundUsualPair(first, second);
+    if (!pair.Usual) {
+        return nullptr;
+    }
+    char* const p = NumberText::WriteUsualCoordinate(dest, pair.FirstMillionths, pair.Signs & 1);
+    return NumberText::WriteUsualCoordinate(p, pair.SecondMillionths, pair.Signs >> 1);
+}
+
+// FormatWholeNumber's text for a magnitude below 10^6; nullptr otherwise.
+// Stores reach 8 bytes past dest at most.
+[[gnu::always_inline]] inline char* FormatUsualWholeNumber(char* dest, std::int32_t value) {
+    using namespace NumberText;
+    const std::uint32_t negative = static_cast<std::uint32_t>(value) >> 31;
+    // The magnitude in unsigned arithmetic, where -2^31 has one.
+    const std::uint32_t magnitude = negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    *dest = '-';
+    dest += negative;
+    if (magnitude < Thousand) {
+        return WriteShortNumber(dest, magnitude);
+    }
+    if (magnitude >= Million) {
+        return nullptr;
+    }
+    char* const p = WriteShortNumber(dest, magnitude / Thousand);
+    ByteWords::StoreHalf(p, PaddedThreeDigits[magnitude % Thousand]);
+    return p + 3;
+}
