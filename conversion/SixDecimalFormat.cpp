@@ -26,9 +26,9 @@ constexpr char DigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-using NumberText::PaddedThreeDigits;
 using NumberText::Thousand;
 using NumberText::WriteShortNumber;
+using NumberText::WriteThreeDigits;
 
 constexpr std::uint64_t Million = NumberText::Million;
 
@@ -126,13 +126,6 @@ char* WriteWholeNumber(char* dest, std::uint64_t value) {
     return end;
 }
 
-// The six decimal digits of a number below 10^6 in the first six bytes of a
-// word, the top two bytes zero.
-ByteWords::TWord SixDigitBytes(std::uint32_t decimals) {
-    return PaddedThreeDigits[decimals / Thousand] |
-           ByteWords::TWord{PaddedThreeDigits[decimals % Thousand]} << 24;
-}
-
 }  // namespace
 
 char* FormatWholeNumber(char* dest, std::int32_t value) {
@@ -145,9 +138,7 @@ char* FormatWholeNumber(char* dest, std::int32_t value) {
         return WriteShortNumber(dest, magnitude);
     }
     if (magnitude < Thousand * Thousand) {
-        char* const p = WriteShortNumber(dest, magnitude / Thousand);
-        ByteWords::StoreHalf(p, PaddedThreeDigits[magnitude % Thousand]);
-        return p + 3;
+        return WriteThreeDigits(WriteShortNumber(dest, magnitude / Thousand), magnitude % Thousand);
     }
     return WriteWholeNumber(dest, magnitude);
 }
@@ -169,11 +160,10 @@ char* FormatSixDecimals(char* dest, double value) {
             p = WriteWholeNumber(p, millionths / Million);
             decimals = static_cast<std::uint32_t>(millionths % Million);
         }
-        *p++ = '.';
-        // Eight bytes stored, six of them digits: the two after the text
-        // are within the room the caller gives.
-        ByteWords::Store(p, SixDigitBytes(decimals));
-        return p + 6;
+        // Eight bytes stored, the point and six digits, and a comma after
+        // the text, within the room the caller gives.
+        ByteWords::Store(p, NumberText::PointSixDigitsAndComma(decimals / Thousand, decimals % Thousand));
+        return p + 7;
     }
     return std::to_chars(dest, dest + MaxSixDecimalLength, value, std::chars_format::fixed, 6).ptr;
 }

@@ -38,15 +38,12 @@ char* FormatWholeNumber(char* dest, std::int32_t value);
 namespace NumberText {
 
 // Numbers below 1000 as text in the low bytes of a word, the first character
-// in byte 0 (ByteWords' order), stored four bytes at once: three digits with
-// leading zeros, and as few digits as the number needs with their count.
+// in byte 0 (ByteWords' order), stored four bytes at once. Three tables of
+// 4 KB each: as few digits as the number needs, with their count in byte 3;
+// three digits with leading zeros after a point; and three such digits
+// with a comma after them.
 inline constexpr std::uint32_t Thousand = 1000;
 inline constexpr std::uint32_t Million = Thousand * Thousand;
-
-struct TShortNumber {
-    std::uint32_t Text;
-    std::uint32_t Length;
-};
 
 constexpr std::uint32_t DigitsAsBytes(std::uint32_t value, std::uint32_t digits) {
     std::uint32_t text = 0;
@@ -56,30 +53,41 @@ constexpr std::uint32_t DigitsAsBytes(std::uint32_t value, std::uint32_t digits)
     return text;
 }
 
-constexpr std::array<std::uint32_t, Thousand> MakePaddedThreeDigits() {
+template <typename TMakeEntry>
+constexpr std::array<std::uint32_t, Thousand> MakeTable(TMakeEntry makeEntry) {
     std::array<std::uint32_t, Thousand> table{};
     for (std::uint32_t value = 0; value < Thousand; ++value) {
-        table[value] = DigitsAsBytes(value, 3);
+        table[value] = makeEntry(value);
     }
     return table;
 }
 
-constexpr std::array<TShortNumber, Thousand> MakeShortNumbers() {
-    std::array<TShortNumber, Thousand> table{};
-    for (std::uint32_t value = 0; value < Thousand; ++value) {
-        const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
-        table[value] = {DigitsAsBytes(value, digits), digits};
-    }
-    return table;
-}
+inline constexpr std::array<std::uint32_t, Thousand> ShortNumbers = MakeTable([](std::uint32_t value) {
+    const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
+    return DigitsAsBytes(value, digits) | digits << 24;
+});
+inline constexpr std::array<std::uint32_t, Thousand> PointAndThreeDigits =
+    MakeTable([](std::uint32_t value) { return '.' | DigitsAsBytes(value, 3) << 8; });
+inline constexpr std::array<std::uint32_t, Thousand> ThreeDigitsAndComma =
+    MakeTable([](std::uint32_t value) { return DigitsAsBytes(value, 3) | std::uint32_t{','} << 24; });
 
-inline constexpr std::array<std::uint32_t, Thousand> PaddedThreeDigits = MakePaddedThreeDigits();
-inline constexpr std::array<TShortNumber, Thousand> ShortNumbers = MakeShortNumbers();
-
-// Writes a number below 1000 without leading zeros; four bytes are stored.
+// Writes a number below 1000 without leading zeros; four bytes are stored,
+// the last of them the count where the number has fewer than four digits.
 inline char* WriteShortNumber(char* dest, std::uint32_t value) {
-    ByteWords::StoreHalf(dest, ShortNumbers[value].Text);
-    return dest + ShortNumbers[value].Length;
+    const std::uint32_t entry = ShortNumbers[value];
+    ByteWords::StoreHalf(dest, entry);
+    return dest + (entry >> 24);
+}
+
+// Writes a number below 1000 with three digits; four bytes are stored.
+inline char* WriteThreeDigits(char* dest, std::uint32_t value) {
+    ByteWords::StoreHalf(dest, ThreeDigitsAndComma[value]);
+    return dest + 3;
+}
+
+// The point and six decimals of a number below 10^6, and a comma.
+inline ByteWords::TWord PointSixDigitsAndComma(std::uint32_t high, std::uint32_t low) {
+    return PointAndThreeDigits[high] | ByteWords::TWord{ThreeDigitsAndComma[low]} << 32;
 }
 
 // Both coordinates of a point rounded to millionths of their magnitudes, and
@@ -192,16 +200,15 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
 //
 // The three groups of three digits come from two divisions by constants,
 // which the compiler makes multiplications: the whole part from the short
-// numbers, the decimals from the padded ones, stored with the point before
-// them and the comma after them as one word.
+// numbers, the decimals with the point before them and the comma after
+// them as one word.
 [[gnu::always_inline]] inline char* WriteUsualCoordinate(char* dest, std::uint32_t millionths, unsigned negative) {
     *dest = '-';
     char* const p = WriteShortNumber(dest + negative, millionths / Million);
     const std::uint32_t thousandths = millionths / Thousand;
     const std::uint32_t high = thousandths - millionths / Million * Thousand;
     const std::uint32_t low = millionths - thousandths * Thousand;
-    ByteWords::Store(p, ByteWords::TWord{'.'} | ByteWords::TWord{PaddedThreeDigits[high]} << 8 |
-                            ByteWords::TWord{PaddedThreeDigits[low]} << 32 | ByteWords::TWord{','} << 56);
+    ByteWords::Store(p, PointSixDigitsAndComma(high, low));
     return p + 8;
 }
 
@@ -223,18 +230,19 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
 // Stores reach 8 bytes past dest at most.
 [[gnu::always_inline]] inline char* FormatUsualWholeNumber(char* dest, std::int32_t value) {
     using namespace NumberText;
-    const std::uint32_t negative = static_cast<std::uint32_t>(value) >> 31;
-    // The magnitude in unsigned arithmetic, where -2^31 has one.
-    const std::uint32_t magnitude = negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    *dest = '-';
-    dest += negative;
+    // The magnitude in unsigned arithmetic, where -2^31 has one. A track's
+    // altitudes are seldom negative: a branch costs less than the
+    // arithmetic that would make the sign without one.
+    auto magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) [[unlikely]] {
+        *dest++ = '-';
+        magnitude = 0U - magnitude;
+    }
     if (magnitude < Thousand) {
         return WriteShortNumber(dest, magnitude);
     }
     if (magnitude >= Million) {
         return nullptr;
     }
-    char* const p = WriteShortNumber(dest, magnitude / Thousand);
-    ByteWords::StoreHalf(p, PaddedThreeDigits[magnitude % Thousand]);
-    return p + 3;
+    return WriteThreeDigits(WriteShortNumber(dest, magnitude / Thousand), magnitude % Thousand);
 }
