@@ -48,7 +48,8 @@ TEST(FormatKmlPointLine, MatchesTheGeneralLineWithCrLf) {
     const auto check = [](double longitude, double latitude, std::int32_t altitude) {
         char general[MaxKmlPointLength];
         std::string expected(general, FormatKmlPoint(general, longitude, latitude, altitude));
-        expected.insert(expected.size() - 1, "\r");
+        expected.back() = '\r';
+        expected += '\n';
         char line[MaxKmlPointLineLength];
         const std::string written(line, FormatKmlPointLine(line, longitude, latitude, altitude));
         EXPECT_EQ(written, expected) << longitude << " " << latitude << " " << altitude;
