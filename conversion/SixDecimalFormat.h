@@ -62,32 +62,39 @@ constexpr std::array<std::uint32_t, Thousand> MakeTable(TMakeEntry makeEntry) {
     return table;
 }
 
-inline constexpr std::array<std::uint32_t, Thousand> ShortNumbers = MakeTable([](std::uint32_t value) {
-    const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
-    return DigitsAsBytes(value, digits) | digits << 24;
-});
-inline constexpr std::array<std::uint32_t, Thousand> PointAndThreeDigits =
-    MakeTable([](std::uint32_t value) { return '.' | DigitsAsBytes(value, 3) << 8; });
-inline constexpr std::array<std::uint32_t, Thousand> ThreeDigitsAndComma =
-    MakeTable([](std::uint32_t value) { return DigitsAsBytes(value, 3) | std::uint32_t{','} << 24; });
+// One object, so that code reaching all three needs one address for them.
+struct TDigitTables {
+    std::array<std::uint32_t, Thousand> ShortNumbers;
+    std::array<std::uint32_t, Thousand> PointAndThreeDigits;
+    std::array<std::uint32_t, Thousand> ThreeDigitsAndComma;
+};
+
+inline constexpr TDigitTables DigitTables = {
+    MakeTable([](std::uint32_t value) {
+        const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
+        return DigitsAsBytes(value, digits) | digits << 24;
+    }),
+    MakeTable([](std::uint32_t value) { return '.' | DigitsAsBytes(value, 3) << 8; }),
+    MakeTable([](std::uint32_t value) { return DigitsAsBytes(value, 3) | std::uint32_t{','} << 24; }),
+};
 
 // Writes a number below 1000 without leading zeros; four bytes are stored,
 // the last of them the count where the number has fewer than four digits.
-inline char* WriteShortNumber(char* dest, std::uint32_t value) {
-    const std::uint32_t entry = ShortNumbers[value];
+inline char* WriteShortNumber(char* dest, std::size_t value) {
+    const std::uint32_t entry = DigitTables.ShortNumbers[value];
     ByteWords::StoreHalf(dest, entry);
     return dest + (entry >> 24);
 }
 
 // Writes a number below 1000 with three digits; four bytes are stored.
-inline char* WriteThreeDigits(char* dest, std::uint32_t value) {
-    ByteWords::StoreHalf(dest, ThreeDigitsAndComma[value]);
+inline char* WriteThreeDigits(char* dest, std::size_t value) {
+    ByteWords::StoreHalf(dest, DigitTables.ThreeDigitsAndComma[value]);
     return dest + 3;
 }
 
 // The point and six decimals of a number below 10^6, and a comma.
-inline ByteWords::TWord PointSixDigitsAndComma(std::uint32_t high, std::uint32_t low) {
-    return PointAndThreeDigits[high] | ByteWords::TWord{ThreeDigitsAndComma[low]} << 32;
+inline ByteWords::TWord PointSixDigitsAndComma(std::size_t high, std::size_t low) {
+    return DigitTables.PointAndThreeDigits[high] | ByteWords::TWord{DigitTables.ThreeDigitsAndComma[low]} << 32;
 }
 
 // Both coordinates of a point rounded to millionths of their magnitudes, and
@@ -194,21 +201,33 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
 #endif
 }
 
+// n / 10^6 and n / 1000 for n < 2^32, each a multiplication by a rounded-up
+// reciprocal and a shift, in 64 bits so that the results index the tables
+// as they are. m = ceil(2^50 / 10^6) = 2^50 / 10^6 + e with e < 0.16, so
+// n x m / 2^50 exceeds n / 10^6 by n x e / 2^50, which stays below 10^-6
+// (the least distance from n / 10^6 up to the next whole number) for
+// n < 7 x 10^9; likewise ceil(2^38 / 1000) = 2^38 / 1000 + e with e < 0.06,
+// exact for n < 4.9 x 10^9.
+inline std::uint64_t DividedByMillion(std::uint64_t n) {
+    return (n * 1125899907) >> 50;
+}
+
+inline std::uint64_t DividedByThousand(std::uint64_t n) {
+    return (n * 274877907) >> 38;
+}
+
 // Writes FormatSixDecimals' text for a usual magnitude in millionths
-// (below 10^9) and its sign, then a comma; returns the end. Stores reach 12
-// bytes past dest at most.
-//
-// The three groups of three digits come from two divisions by constants,
-// which the compiler makes multiplications: the whole part from the short
-// numbers, the decimals with the point before them and the comma after
-// them as one word.
-[[gnu::always_inline]] inline char* WriteUsualCoordinate(char* dest, std::uint32_t millionths, unsigned negative) {
+// (below 10^9) and its sign (0 or 1), then a comma; returns the end. Stores
+// reach 12 bytes past dest at most. The whole part comes from the short
+// numbers, the decimals with the point before them and the comma after them
+// as one word.
+[[gnu::always_inline]] inline char* WriteUsualCoordinate(char* dest, std::uint64_t millionths,
+                                                         std::uint64_t negative) {
+    const std::uint64_t whole = DividedByMillion(millionths);
+    const std::uint64_t thousandths = DividedByThousand(millionths);
     *dest = '-';
-    char* const p = WriteShortNumber(dest + negative, millionths / Million);
-    const std::uint32_t thousandths = millionths / Thousand;
-    const std::uint32_t high = thousandths - millionths / Million * Thousand;
-    const std::uint32_t low = millionths - thousandths * Thousand;
-    ByteWords::Store(p, PointSixDigitsAndComma(high, low));
+    char* const p = WriteShortNumber(dest + negative, whole);
+    ByteWords::Store(p, PointSixDigitsAndComma(thousandths - whole * Thousand, millionths - thousandths * Thousand));
     return p + 8;
 }
 
@@ -244,5 +263,6 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
     if (magnitude >= Million) {
         return nullptr;
     }
-    return WriteThreeDigits(WriteShortNumber(dest, magnitude / Thousand), magnitude % Thousand);
+    const std::uint64_t thousands = DividedByThousand(magnitude);
+    return WriteThreeDigits(WriteShortNumber(dest, thousands), magnitude - thousands * Thousand);
 }
