@@ -14,6 +14,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -79,8 +80,9 @@ inline constexpr TDigitTables DigitTables = {
 };
 
 // Writes a number below 1000 without leading zeros; four bytes are stored,
-// the last of them the count where the number has fewer than four digits.
+// the fourth of them the digit count, which the next text overwrites.
 inline char* WriteShortNumber(char* dest, std::size_t value) {
+    assert(value < Thousand);
     const std::uint32_t entry = DigitTables.ShortNumbers[value];
     ByteWords::StoreHalf(dest, entry);
     return dest + (entry >> 24);
@@ -88,12 +90,14 @@ inline char* WriteShortNumber(char* dest, std::size_t value) {
 
 // Writes a number below 1000 with three digits; four bytes are stored.
 inline char* WriteThreeDigits(char* dest, std::size_t value) {
+    assert(value < Thousand);
     ByteWords::StoreHalf(dest, DigitTables.ThreeDigitsAndComma[value]);
     return dest + 3;
 }
 
 // The point and six decimals of a number below 10^6, and a comma.
 inline ByteWords::TWord PointSixDigitsAndComma(std::size_t high, std::size_t low) {
+    assert(high < Thousand && low < Thousand);
     return DigitTables.PointAndThreeDigits[high] | ByteWords::TWord{DigitTables.ThreeDigitsAndComma[low]} << 32;
 }
 
@@ -209,10 +213,12 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
 // n < 7 x 10^9; likewise ceil(2^38 / 1000) = 2^38 / 1000 + e with e < 0.06,
 // exact for n < 4.9 x 10^9.
 inline std::uint64_t DividedByMillion(std::uint64_t n) {
+    assert(n < (std::uint64_t{1} << 32));
     return (n * 1125899907) >> 50;
 }
 
 inline std::uint64_t DividedByThousand(std::uint64_t n) {
+    assert(n < (std::uint64_t{1} << 32));
     return (n * 274877907) >> 38;
 }
 
@@ -223,6 +229,7 @@ inline std::uint64_t DividedByThousand(std::uint64_t n) {
 // as one word.
 [[gnu::always_inline]] inline char* WriteUsualCoordinate(char* dest, std::uint64_t millionths,
                                                          std::uint64_t negative) {
+    assert(millionths < std::uint64_t{Thousand} * Million && negative <= 1);
     const std::uint64_t whole = DividedByMillion(millionths);
     const std::uint64_t thousandths = DividedByThousand(millionths);
     *dest = '-';
