@@ -54,8 +54,20 @@ constexpr std::uint32_t DigitsAsBytes(std::uint32_t value, std::uint32_t digits)
     return text;
 }
 
-template <typename TMakeEntry>
-constexpr std::array<std::uint32_t, Thousand> MakeTable(TMakeEntry makeEntry) {
+constexpr std::uint32_t ShortNumberEntry(std::uint32_t value) {
+    const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
+    return DigitsAsBytes(value, digits) | digits << 24;
+}
+
+constexpr std::uint32_t PointAndThreeDigitsEntry(std::uint32_t value) {
+    return '.' | DigitsAsBytes(value, 3) << 8;
+}
+
+constexpr std::uint32_t ThreeDigitsAndCommaEntry(std::uint32_t value) {
+    return DigitsAsBytes(value, 3) | std::uint32_t{','} << 24;
+}
+
+constexpr std::array<std::uint32_t, Thousand> MakeTable(std::uint32_t (*makeEntry)(std::uint32_t)) {
     std::array<std::uint32_t, Thousand> table{};
     for (std::uint32_t value = 0; value < Thousand; ++value) {
         table[value] = makeEntry(value);
@@ -71,12 +83,9 @@ struct TDigitTables {
 };
 
 inline constexpr TDigitTables DigitTables = {
-    MakeTable([](std::uint32_t value) {
-        const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
-        return DigitsAsBytes(value, digits) | digits << 24;
-    }),
-    MakeTable([](std::uint32_t value) { return '.' | DigitsAsBytes(value, 3) << 8; }),
-    MakeTable([](std::uint32_t value) { return DigitsAsBytes(value, 3) | std::uint32_t{','} << 24; }),
+    MakeTable(ShortNumberEntry),
+    MakeTable(PointAndThreeDigitsEntry),
+    MakeTable(ThreeDigitsAndCommaEntry),
 };
 
 // Writes a number below 1000 without leading zeros; four bytes are stored,
