@@ -265,19 +265,20 @@ inline std::uint64_t DividedByThousand(std::uint64_t n) {
 // Stores reach 8 bytes past dest at most.
 [[gnu::always_inline]] inline char* FormatUsualWholeNumber(char* dest, std::int32_t value) {
     using namespace NumberText;
-    // The magnitude in unsigned arithmetic, where -2^31 has one. A track's
-    // altitudes are seldom negative: a branch costs less than the
-    // arithmetic that would make the sign without one.
-    auto magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) [[unlikely]] {
+    // A track's altitudes are seldom negative, so one test takes both a
+    // negative value (2^31 and above as unsigned) and one of 10^6 or more
+    // off the common way. The magnitude is taken in unsigned arithmetic,
+    // where -2^31 has one.
+    std::uint64_t magnitude = static_cast<std::uint32_t>(value);
+    if (magnitude >= Million) [[unlikely]] {
+        magnitude = 0U - static_cast<std::uint32_t>(value);
+        if (value >= 0 || magnitude >= Million) {
+            return nullptr;
+        }
         *dest++ = '-';
-        magnitude = 0U - magnitude;
     }
     if (magnitude < Thousand) {
         return WriteShortNumber(dest, magnitude);
-    }
-    if (magnitude >= Million) {
-        return nullptr;
     }
     const std::uint64_t thousands = DividedByThousand(magnitude);
     return WriteThreeDigits(WriteShortNumber(dest, thousands), magnitude - thousands * Thousand);
