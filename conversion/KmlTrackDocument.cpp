@@ -101,17 +101,11 @@ std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::i
     return static_cast<std::size_t>(p - dest);
 }
 
-// Formatted straight into the stream's buffer: the line's only line feed is
-// its last byte, so it becomes CR LF here without a search.
-void WriteKmlPoint(TOutputStream& stream, double longitude, double latitude, std::int32_t altitude) {
-    char* const line = stream.Reserve(MaxKmlPointLength + 1);
-    if (!line) {
-        return;
-    }
-    const std::size_t length = FormatKmlPoint(line, longitude, latitude, altitude);
-    line[length - 1] = '\r';
-    line[length] = '\n';
-    stream.Wrote(length + 1);
+char* FormatGeneralKmlPointLine(char* dest, double longitude, double latitude, std::int32_t altitude) {
+    char* const end = dest + FormatKmlPoint(dest, longitude, latitude, altitude);
+    end[-1] = '\r';
+    end[0] = '\n';
+    return end + 1;
 }
 
 void WriteKmlFooter(TOutputStream& stream) {

@@ -4,6 +4,8 @@
 // that turns every line feed into carriage return plus line feed.
 #pragma once
 
+#include "ByteStreams.h"
+#include "ByteWords.h"
 #include "ConversionTypes.h"
 #include "SixDecimalFormat.h"
 
@@ -11,15 +13,41 @@
 #include <cstdint>
 #include <string_view>
 
-class TOutputStream;
-
 void WriteKmlHeader(TOutputStream& stream, std::string_view description, TAltitudeSource altitudeSource);
-void WriteKmlPoint(TOutputStream& stream, double longitude, double latitude, std::int32_t altitude);
 void WriteKmlFooter(TOutputStream& stream);
 
 // Formats one coordinate line "lon,lat,alt\n": six decimals, ties to even on
 // exact halves, no spaces. Returns the length written; dest needs
 // MaxKmlPointLength bytes: two coordinates and the altitude ("-2147483648"),
-// each with the comma or line feed after it.
+// each with the comma or line feed after it. The general form, for any
+// point, through FormatSixDecimals and FormatWholeNumber.
 inline constexpr std::size_t MaxKmlPointLength = 2 * (MaxSixDecimalLength + 1) + MaxWholeNumberLength + 1;
 std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude);
+
+// The same line as the file holds it, its line feed as CR LF; returns the
+// end. dest needs MaxKmlPointLineLength bytes, any of which may be
+// overwritten. Usual points are made by the inline fast forms, and the
+// points they give up on by FormatGeneralKmlPointLine, from the start of
+// the line again.
+inline constexpr std::size_t MaxKmlPointLineLength = MaxKmlPointLength + 1;
+char* FormatGeneralKmlPointLine(char* dest, double longitude, double latitude, std::int32_t altitude);
+
+[[gnu::always_inline]] inline char* FormatKmlPointLine(char* dest, double longitude, double latitude,
+                                                       std::int32_t altitude) {
+    if (char* const coordinatesEnd = FormatUsualCoordinatePair(dest, longitude, latitude)) {
+        if (char* const end = FormatUsualWholeNumber(coordinatesEnd, altitude)) {
+            ByteWords::StoreHalf(end, '\r' | '\n' << 8);
+            return end + 2;
+        }
+    }
+    return FormatGeneralKmlPointLine(dest, longitude, latitude, altitude);
+}
+
+// One point's line, formatted straight into the stream's buffer: inline, so
+// that the record loop writes a usual point without a call.
+[[gnu::always_inline]] inline void WriteKmlPoint(TOutputStream& stream, double longitude, double latitude,
+                                                 std::int32_t altitude) {
+    if (char* const line = stream.Reserve(MaxKmlPointLineLength)) {
+        stream.Wrote(static_cast<std::size_t>(FormatKmlPointLine(line, longitude, latitude, altitude) - line));
+    }
+}

@@ -2,12 +2,21 @@
 
 #include "ByteWords.h"
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+const NumberText::TUsualPairConstants NumberText::UsualPairConstants = {
+    {-0.0, -0.0},
+    {static_cast<double>(Million), static_cast<double>(Million)},
+    {WholeNumberShift, WholeNumberShift},
+    {0.5, 0.5},
+    {UsualScaledLimit, UsualScaledLimit},
+};
+#endif
 
 namespace {
 
@@ -17,7 +26,11 @@ constexpr char DigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-constexpr std::uint64_t Million = 1000000;
+using NumberText::Thousand;
+using NumberText::WriteShortNumber;
+using NumberText::WriteThreeDigits;
+
+constexpr std::uint64_t Million = NumberText::Million;
 
 // Magnitudes below this take the integer path; larger ones (and
 // infinities and NaN) go to the general formatter.
@@ -113,57 +126,6 @@ char* WriteWholeNumber(char* dest, std::uint64_t value) {
     return end;
 }
 
-// Numbers below 1000 as text in the low bytes of a word, the first character
-// in byte 0 (ByteWords' order), stored four bytes at once: three digits with
-// leading zeros, and as few digits as the number needs with their count.
-constexpr std::uint32_t Thousand = 1000;
-
-struct TShortNumber {
-    std::uint32_t Text;
-    std::uint32_t Length;
-};
-
-constexpr std::uint32_t DigitsAsBytes(std::uint32_t value, std::uint32_t digits) {
-    std::uint32_t text = 0;
-    for (std::uint32_t i = digits; i > 0; --i, value /= 10) {
-        text |= ('0' + value % 10) << (8 * (i - 1));
-    }
-    return text;
-}
-
-constexpr auto MakePaddedThreeDigits() {
-    std::array<std::uint32_t, Thousand> table{};
-    for (std::uint32_t value = 0; value < Thousand; ++value) {
-        table[value] = DigitsAsBytes(value, 3);
-    }
-    return table;
-}
-
-constexpr auto MakeShortNumbers() {
-    std::array<TShortNumber, Thousand> table{};
-    for (std::uint32_t value = 0; value < Thousand; ++value) {
-        const std::uint32_t digits = 1 + std::uint32_t{value >= 10} + std::uint32_t{value >= 100};
-        table[value] = {DigitsAsBytes(value, digits), digits};
-    }
-    return table;
-}
-
-constexpr auto PaddedThreeDigits = MakePaddedThreeDigits();
-constexpr auto ShortNumbers = MakeShortNumbers();
-
-// Writes a number below 1000 without leading zeros; four bytes are stored.
-char* WriteShortNumber(char* dest, std::uint32_t value) {
-    ByteWords::StoreHalf(dest, ShortNumbers[value].Text);
-    return dest + ShortNumbers[value].Length;
-}
-
-// The six decimal digits of a number below 10^6 in the first six bytes of a
-// word, the top two bytes zero.
-ByteWords::TWord SixDigitBytes(std::uint32_t decimals) {
-    return PaddedThreeDigits[decimals / Thousand] |
-           ByteWords::TWord{PaddedThreeDigits[decimals % Thousand]} << 24;
-}
-
 }  // namespace
 
 char* FormatWholeNumber(char* dest, std::int32_t value) {
@@ -176,9 +138,7 @@ char* FormatWholeNumber(char* dest, std::int32_t value) {
         return WriteShortNumber(dest, magnitude);
     }
     if (magnitude < Thousand * Thousand) {
-        char* const p = WriteShortNumber(dest, magnitude / Thousand);
-        ByteWords::StoreHalf(p, PaddedThreeDigits[magnitude % Thousand]);
-        return p + 3;
+        return WriteThreeDigits(WriteShortNumber(dest, magnitude / Thousand), magnitude % Thousand);
     }
     return WriteWholeNumber(dest, magnitude);
 }
@@ -200,11 +160,10 @@ char* FormatSixDecimals(char* dest, double value) {
             p = WriteWholeNumber(p, millionths / Million);
             decimals = static_cast<std::uint32_t>(millionths % Million);
         }
-        *p++ = '.';
-        // Eight bytes stored, six of them digits: the two after the text
-        // are within the room the caller gives.
-        ByteWords::Store(p, SixDigitBytes(decimals));
-        return p + 6;
+        // Eight bytes stored, the point and six digits, and a comma after
+        // the text, within the room the caller gives.
+        ByteWords::Store(p, NumberText::PointSixDigitsAndComma(decimals / Thousand, decimals % Thousand));
+        return p + 7;
     }
     return std::to_chars(dest, dest + MaxSixDecimalLength, value, std::chars_format::fixed, 6).ptr;
 }

@@ -40,6 +40,52 @@ TEST(FormatKmlPoint, LargestDoublesFit) {
     EXPECT_EQ(length, 2 * (1 + 309 + 7) + 2 + 11 + 1);
 }
 
+// The line in its file form, from the usual forms or the general ones,
+// against the general line with CR LF for its line feed: points of every
+// kind (usual, a coordinate that rounds to 1000, a half, NaN, huge
+// altitudes) and a spread around the edges of the usual ones.
+TEST(FormatKmlPointLine, MatchesTheGeneralLineWithCrLf) {
+    const auto check = [](double longitude, double latitude, std::int32_t altitude) {
+        char general[MaxKmlPointLength];
+        std::string expected(general, FormatKmlPoint(general, longitude, latitude, altitude));
+        expected.back() = '\r';
+        expected += '\n';
+        char line[MaxKmlPointLineLength];
+        const std::string written(line, FormatKmlPointLine(line, longitude, latitude, altitude));
+        EXPECT_EQ(written, expected) << longitude << " " << latitude << " " << altitude;
+        return written == expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> coordinates = {0.0, -0.0, 0.0078125, -0.0234375, 8.504166666666666, -122.084,
+                                             179.9999995, 999.999999, 999.9999995, -1000.0, 4294967296.0, 1e300,
+                                             nan, std::numeric_limits<double>::infinity()};
+    const std::vector<std::int32_t> altitudes = {0, -1, 999, 1000, -1000, 999999, -999999, 1000000, -1000000,
+                                                 std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()};
+    for (const double longitude : coordinates) {
+        for (const double latitude : coordinates) {
+            for (const std::int32_t altitude : altitudes) {
+                if (!check(longitude, latitude, altitude)) {
+                    return;
+                }
+            }
+        }
+    }
+    std::uint64_t state = 12;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const double longitude = (static_cast<double>(next()) * 0x1.0p-53 - 0.5) * 2010.0;
+        const double latitude = (static_cast<double>(next()) * 0x1.0p-53 - 0.5) * 181.0;
+        const auto altitude = static_cast<std::int32_t>(static_cast<std::int64_t>(next() % 2200001) - 1100000);
+        if (!check(longitude, latitude, altitude)) {
+            return;
+        }
+    }
+}
+
 std::string WriteDocument(std::string_view description, TAltitudeSource source,
                           const std::vector<std::tuple<double, double, std::int32_t>>& points) {
     TTempFolder folder;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -228,6 +229,196 @@ TEST(FormatWholeNumber, WritesWhatToCharsWrites) {
         const std::string reference(expected, std::to_chars(expected, expected + sizeof expected, value).ptr);
         ASSERT_EQ(written, reference) << value;
         ASSERT_EQ(text[MaxWholeNumberLength], '#') << value;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pair rounding's two strategies give the same fields for every pair,
+// and a usual pair's millionths and signs are those the general formatter
+// prints.
+bool RoundedPairsAgree(double first, double second) {
+    const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(first, second);
+#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+    const NumberText::TRoundedPair sse2 = NumberText::RoundUsualPairSse2(first, second);
+    if (sse2.Usual != portable.Usual || sse2.Signs != portable.Signs ||
+        (portable.Usual && (sse2.FirstMillionths != portable.FirstMillionths ||
+                            sse2.SecondMillionths != portable.SecondMillionths))) {
+        ADD_FAILURE() << "pair " << std::bit_cast<std::uint64_t>(first) << ", " << std::bit_cast<std::uint64_t>(second)
+                      << ": the SSE2 strategy differs";
+        return false;
+    }
+#endif
+    if (portable.Signs != (unsigned{std::signbit(first)} | unsigned{std::signbit(second)} << 1)) {
+        ADD_FAILURE() << "pair " << first << ", " << second << ": signs " << portable.Signs;
+        return false;
+    }
+    return true;
+}
+
+// The text of the fast pair form against FormatSixDecimals for each value
+// with a comma after it, and the values it gives up on: exactly those whose
+// magnitude rounds to 1000 or more (NaN and infinities included), and the
+// halves, where it may give up or not.
+std::string GeneralPair(double first, double second) {
+    return Formatted(first) + "," + Formatted(second) + ",";
+}
+
+bool IsBelowThousandAfterRounding(double value) {
+    const std::string text = ByToChars(std::abs(value));
+    return text.size() <= 10 && text[0] != 'n' && text[0] != 'i';  // "999.999999" at most
+}
+
+bool UsualPairMatches(double first, double second, bool mayGiveUp = false) {
+    if (!RoundedPairsAgree(first, second)) {
+        return false;
+    }
+    char text[32];
+    std::memset(text, '#', sizeof text);
+    const char* const end = FormatUsualCoordinatePair(text, first, second);
+    const bool usual = IsBelowThousandAfterRounding(first) && IsBelowThousandAfterRounding(second);
+    if (end == nullptr) {
+        if (usual && !mayGiveUp) {
+            ADD_FAILURE() << "gave up on " << GeneralPair(first, second);
+            return false;
+        }
+        return true;
+    }
+    if (!usual || std::string(static_cast<const char*>(text), end) != GeneralPair(first, second) || text[24] != '#') {
+        ADD_FAILURE() << "pair " << std::bit_cast<std::uint64_t>(first) << ", " << std::bit_cast<std::uint64_t>(second)
+                      << " printed " << std::string(static_cast<const char*>(text), end) << ", the general functions "
+                      << GeneralPair(first, second);
+        return false;
+    }
+    return true;
+}
+
+// A half of a millionth lies below 2^52, so the exact rounding decides:
+// the values whose scaled product lands on a half.
+bool ScaledIsHalf(double value) {
+    const double scaled = std::abs(value) * 1e6;
+    return scaled < 0x1.0p52 && scaled - std::floor(scaled) == 0.5;
+}
+
+bool UsualPairMatchesBothWays(double first, double second) {
+    const bool mayGiveUp = ScaledIsHalf(first) || ScaledIsHalf(second);
+    return UsualPairMatches(first, second, mayGiveUp) && UsualPairMatches(second, first, mayGiveUp);
+}
+
+TEST(FormatUsualCoordinatePair, EdgeValuesMatchTheGeneralText) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<double> edges = {0.0,
+                                       -0.0,
+                                       std::numeric_limits<double>::denorm_min(),
+                                       -std::numeric_limits<double>::denorm_min(),
+                                       std::numeric_limits<double>::min(),
+                                       0.0078125,  // exact halves
+                                       0.0234375,
+                                       -0.0078125,
+                                       5e-7,
+                                       5.000000000000001e-7,
+                                       4.999999999999999e-7,
+                                       1e-6,
+                                       8.504166666666666,
+                                       47.50833333333333,
+                                       179.9999995,
+                                       -179.9999995,
+                                       999.999999,
+                                       999.9999994999999,
+                                       999.9999995,  // rounds to 1000: the general text
+                                       999.99999950000001,
+                                       -999.9999995,
+                                       1000.0,
+                                       1000.0000005,
+                                       4294.967295,
+                                       4294.9672955,
+                                       4294967295.9999995,
+                                       4294967296.0,
+                                       1e20,
+                                       std::numeric_limits<double>::max(),
+                                       infinity,
+                                       -infinity,
+                                       nan,
+                                       -nan};
+    for (const double first : edges) {
+        for (const double second : edges) {
+            double below = first;
+            double above = first;
+            for (int step = 0; step < 3; ++step) {
+                if (!UsualPairMatchesBothWays(below, second) || !UsualPairMatchesBothWays(above, -second)) {
+                    return;
+                }
+                below = std::nextafter(below, -infinity);
+                above = std::nextafter(above, infinity);
+            }
+        }
+    }
+}
+
+TEST(FormatUsualCoordinatePair, HalvesAndRandomValuesMatchTheGeneralText) {
+    // Every exact half of a millionth below 512 (see ExactHalvesRoundToEven)
+    // and its neighbours, beside an ordinary value.
+    for (std::uint64_t odd = 1; odd < (std::uint64_t{1} << 16); odd += 2) {
+        const double half = static_cast<double>(odd) * 0x1.0p-7;
+        if (!UsualPairMatchesBothWays(half, 12.25) || !UsualPairMatchesBothWays(std::nextafter(half, 0.0), -half) ||
+            !UsualPairMatchesBothWays(std::nextafter(half, 1000.0), half)) {
+            return;
+        }
+    }
+    TRandom random(20261215);
+    for (int i = 0; i < 400000; ++i) {
+        const double range = i % 4 == 0 ? 1100.0 : i % 4 == 1 ? 1.0 : 400.0;
+        if (!UsualPairMatchesBothWays(random.Uniform(-range, range), random.Uniform(-range, range))) {
+            return;
+        }
+    }
+    // Any bit pattern, weighted toward the usual exponents.
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t bits[2] = {random.Next(), random.Next()};
+        for (std::uint64_t& b : bits) {
+            if (i % 3 != 0) {
+                const std::uint64_t exponent = 1023 - 40 + random.Next() % 52;  // about 1e-12 to 2^11
+                b = (b & 0x800FFFFFFFFFFFFFULL) | (exponent << 52);
+            }
+        }
+        if (!UsualPairMatchesBothWays(std::bit_cast<double>(bits[0]), std::bit_cast<double>(bits[1]))) {
+            return;
+        }
+    }
+}
+
+// The fast whole number form: the text of std::to_chars below 10^6 in
+// magnitude, nothing beyond its eight bytes, and nullptr from there on.
+TEST(FormatUsualWholeNumber, WritesWhatToCharsWritesBelowAMillion) {
+    std::vector<std::int32_t> values = {0, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max()};
+    for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const std::int64_t near : {power - 1, power, power + 1}) {
+            values.push_back(static_cast<std::int32_t>(near));
+            values.push_back(static_cast<std::int32_t>(-near));
+        }
+    }
+    TRandom random(1000000);
+    for (int i = 0; i < 200000; ++i) {
+        const auto bits = static_cast<std::uint32_t>(random.Next());
+        values.push_back(static_cast<std::int32_t>(bits >> (bits % 32)));
+        values.push_back(static_cast<std::int32_t>(bits % 2000001) - 1000000);
+    }
+    for (const std::int32_t value : values) {
+        char text[12];
+        std::memset(text, '#', sizeof text);
+        const char* const end = FormatUsualWholeNumber(text, value);
+        const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
+        ASSERT_EQ(end == nullptr, magnitude >= 1000000) << value;
+        if (end != nullptr) {
+            char expected[MaxWholeNumberLength];
+            const std::string reference(expected, std::to_chars(expected, expected + sizeof expected, value).ptr);
+            ASSERT_EQ(std::string(static_cast<const char*>(text), end), reference) << value;
+            ASSERT_EQ(text[8], '#') << value;
+        }
     }
 }
 

@@ -3,17 +3,20 @@
 // at some byte, when the first byte asks for them), and every line read is
 // stripped, split and read as numbers, each step checked against what the
 // rules say it must give, and laid out by every record layout scanner. Every strategy for removing carriage returns runs on
-// the bytes as well.
+// the bytes as well. The numbers read are printed as track points, each
+// printing checked against its reference.
 #include "ByteStreams.h"
 #include "CarriageReturns.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
+#include "KmlTrackDocument.h"
 #include "LogLineFields.h"
 #include "RecordLayout.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -117,9 +120,40 @@ bool SameDouble(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The numbers a line holds, printed as a point: each of the general
+// functions against std::to_chars, the point line of the inline forms
+// against the general line with CR LF, and the two strategies that round
+// a pair of coordinates against each other.
+void CheckPointLine(double longitude, double latitude, std::int32_t altitude) {
+    for (const double value : {longitude, latitude}) {
+        char text[MaxSixDecimalLength];
+        char reference[MaxSixDecimalLength];
+        FuzzCheck(std::string(text, FormatSixDecimals(text, value)) ==
+                      std::string(reference, std::to_chars(reference, reference + sizeof reference, value,
+                                                           std::chars_format::fixed, 6).ptr),
+                  "FormatSixDecimals writes what std::to_chars writes");
+    }
+    char general[MaxKmlPointLength];
+    std::string expected(general, FormatKmlPoint(general, longitude, latitude, altitude));
+    expected.back() = '\r';
+    expected += '\n';
+    char line[MaxKmlPointLineLength];
+    FuzzCheck(std::string(line, FormatKmlPointLine(line, longitude, latitude, altitude)) == expected,
+              "a point line is the general functions' line with CR LF");
+#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+    const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(longitude, latitude);
+    const NumberText::TRoundedPair sse2 = NumberText::RoundUsualPairSse2(longitude, latitude);
+    FuzzCheck(portable.Usual == sse2.Usual && portable.Signs == sse2.Signs &&
+                  (!portable.Usual || (portable.FirstMillionths == sse2.FirstMillionths &&
+                                       portable.SecondMillionths == sse2.SecondMillionths)),
+              "both strategies round a pair of coordinates alike");
+#endif
+}
+
 void CheckReaders(const TLineFields& fields) {
     constexpr std::int32_t IntegerSentinel = 0x5EED;
     constexpr double RealSentinel = -7.25;
+    double previousReal = 0.0;
     for (std::size_t index = 0; index < MaxLineFields + 3; ++index) {
         const bool hasText = index < fields.Count && fields.Field[index][0] != '\0';
         std::int32_t whole = IntegerSentinel;
@@ -141,6 +175,8 @@ void CheckReaders(const TLineFields& fields) {
         } else if (!SameDouble(real, RealSentinel)) {
             FuzzCheck(std::isinf(real) || std::isnan(real), "only INF and NAN are words that read as numbers");
         }
+        CheckPointLine(previousReal, real, whole);
+        previousReal = real;
     }
 }
 
