@@ -1,5 +1,6 @@
 #include "LogLineFields.h"
 #include "RecordLayout.h"
+#include "RecordLayoutAvx512.h"
 #include "TrackLogGenerator.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,11 @@ std::vector<TBlockScanner> BlockScanners() {
         scanners.push_back({"avx2", ScanBlockLineAvx2});
     }
 #endif
+#if defined(ALTROVA_AVX512_STRATEGIES)
+    if (ProcessorRunsAvx512()) {
+        scanners.push_back({"avx512", ScanBlockLineAvx512});
+    }
+#endif
     return scanners;
 }
 
@@ -195,6 +201,43 @@ TBlockLineModel ModelBlockLine(const char* at) {
         model.Length = at[stop] == '\n' ? stop + 1 : at[stop] == '\r' && at[stop + 1] == '\n' ? stop + 2 : 0;
     }
     return model;
+}
+
+// Scans the line at `at` with the scanner and checks the result against the
+// model: the length it takes, and for a line taken, its fields as the line
+// buffer would split them. The layout starts filled with a pattern: the
+// blank map must keep it, as a line without blanks leaves it as it was (a
+// store past End's room would land there). Counts the lines taken.
+void CheckBlockLine(const TBlockScanner& scanner, char* at, std::size_t& takenCount) {
+    const TBlockLineModel model = ModelBlockLine(at);
+    const std::string text = model.Text;
+    TRecordLayout layout;
+    std::memset(&layout, 0xA5, sizeof layout);
+    const std::size_t length = scanner.Scan(at, layout);
+    ASSERT_EQ(length, model.Length) << text;
+    if (length == 0) {
+        return;
+    }
+    ++takenCount;
+    // The line buffer's fields, the last one holding the line feed.
+    std::string withLineFeed = model.Text + "\n";
+    TLineFields expected;
+    const std::size_t count = SplitFields(withLineFeed.data(), expected);
+    ASSERT_EQ(layout.FieldsFound, std::min(count, LayoutFields)) << text;
+    ASSERT_FALSE(layout.HasBlanks);
+    for (std::size_t field = 0; field < layout.FieldsFound; ++field) {
+        std::string want = expected.Field[field];
+        const bool last = want.back() == '\n';
+        if (last) {
+            want.pop_back();
+        }
+        const TFieldText got = RecordField(at, layout, field);
+        ASSERT_EQ(std::string(got.Begin, got.End), want) << text << " field " << field;
+        ASSERT_EQ(EndsAtBlockLineEnd(at, layout, field), last) << text << " field " << field;
+    }
+    const auto* const blanks = reinterpret_cast<const unsigned char*>(layout.Blanks);
+    ASSERT_TRUE(std::all_of(blanks, blanks + sizeof layout.Blanks, [](unsigned char b) { return b == 0xA5; }))
+        << text;
 }
 
 // Lines in the input block, at odd places, each followed by a line end (or
@@ -223,36 +266,72 @@ TEST(ScanBlockLine, TakesLinesWithoutBlanksOrControlsAsTheLineBufferWould) {
                 char* const at = block + random() % 8;
                 std::memcpy(at, text.data(), text.size());
                 std::memcpy(at + text.size(), end.data(), end.size());
-                const TBlockLineModel model = ModelBlockLine(at);
-
-                TRecordLayout layout;
-                const std::size_t length = scanner.Scan(at, layout);
-                ASSERT_EQ(length, model.Length) << text;
-                if (length == 0) {
-                    continue;
-                }
-                ++takenCount;
-                // The line buffer's fields, the last one holding the line feed.
-                std::string withLineFeed = model.Text + "\n";
-                TLineFields expected;
-                const std::size_t count = SplitFields(withLineFeed.data(), expected);
-                ASSERT_EQ(layout.FieldsFound, std::min(count, LayoutFields)) << text;
-                ASSERT_FALSE(layout.HasBlanks);
-                for (std::size_t field = 0; field < layout.FieldsFound; ++field) {
-                    std::string want = expected.Field[field];
-                    const bool last = want.back() == '\n';
-                    if (last) {
-                        want.pop_back();
-                    }
-                    const TFieldText got = RecordField(at, layout, field);
-                    ASSERT_EQ(std::string(got.Begin, got.End), want) << text << " field " << field;
-                    ASSERT_EQ(EndsAtBlockLineEnd(at, layout, field), last) << text << " field " << field;
+                CheckBlockLine(scanner, at, takenCount);
+                if (HasFatalFailure()) {
+                    return;
                 }
             }
         }
     }
     // Most of the generated records are taken.
     EXPECT_GT(takenCount, 4000u * BlockScanners().size());
+}
+
+// Lines at the edges of the 64-byte words and of End's room: every length
+// around a word's end and the longest lines, commas on the last and first
+// byte of a word, no comma at all, more commas in one word than End holds,
+// line ends split across two words, and commas right after the line end,
+// which are not the line's. Each at the start of a word and off it.
+TEST(ScanBlockLine, TakesLinesAtTheEdgesOfWordsAndOfTheLayout) {
+    std::vector<std::string> texts;
+    for (const std::size_t length : {0, 1, 62, 63, 64, 65, 126, 127, 128, 129, 191, 192, 252, 253, 254, 255}) {
+        std::string record(length, '7');
+        for (std::size_t i = 4; i < length; i += 5) {
+            record[i] = ',';
+        }
+        texts.push_back(record);
+        texts.push_back(std::string(length, ','));
+        texts.push_back(std::string(length, 'x'));
+    }
+    for (const std::size_t at : {62, 63, 64, 127, 128}) {
+        for (const std::size_t before : {0, 10, 16, 17, 23, 24, 25}) {
+            std::string text(at + 3, 'x');
+            for (std::size_t i = 0; i < before; ++i) {
+                text[2 * i] = ',';
+            }
+            text[at] = ',';
+            texts.push_back(text);
+            texts.push_back(text.substr(0, at + 1));
+        }
+    }
+    texts.push_back(std::string(16, ',') + std::string(47, 'x') + std::string(30, ','));
+    texts.push_back(std::string(40, ',') + "x" + std::string(40, ','));
+    const std::string lineEnds[] = {"\r\n", "\n", "\r\r\n", "\rx"};
+    const std::string afterwards[] = {std::string(LineBufferSize, ','), std::string(LineBufferSize, '\n')};
+
+    std::size_t takenCount = 0;
+    for (const TBlockScanner& scanner : BlockScanners()) {
+        SCOPED_TRACE(scanner.Name);
+        for (const std::string& text : texts) {
+            for (const std::string& end : lineEnds) {
+                for (const std::string& after : afterwards) {
+                    for (const std::size_t offset : {0, 1, 63}) {
+                        std::string block(offset, 'x');
+                        block += text + end + after;
+                        block.resize(offset + text.size() + LineBufferSize + 2, 'x');
+                        SCOPED_TRACE(::testing::Message() << "length " << text.size() << " offset " << offset);
+                        CheckBlockLine(scanner, block.data() + offset, takenCount);
+                        if (HasFatalFailure()) {
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The lines up to 253 bytes with a line end other than a lone carriage
+    // return are taken, and a few more.
+    EXPECT_GT(takenCount, texts.size() * 9 * BlockScanners().size());
 }
 
 }  // namespace

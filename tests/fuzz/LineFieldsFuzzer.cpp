@@ -10,6 +10,7 @@
 #include "FuzzChecks.h"
 #include "LogLineFields.h"
 #include "RecordLayout.h"
+#include "RecordLayoutAvx512.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 
@@ -230,6 +231,11 @@ void CheckBlockLines(const std::string& bytes) {
 #if defined(ALTROVA_AVX2_STRATEGIES)
     if (ProcessorRunsAvx2()) {
         scanners.push_back(ScanBlockLineAvx2);
+    }
+#endif
+#if defined(ALTROVA_AVX512_STRATEGIES)
+    if (ProcessorRunsAvx512()) {
+        scanners.push_back(ScanBlockLineAvx512);
     }
 #endif
     // The block's spare bytes after the data, as a block may hold anything there.
