@@ -4,7 +4,6 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +22,21 @@ alignas(64) constexpr std::uint8_t BytePlaces[WordBytes] = {
     22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
+// How many bits are set, as one instruction: the compiler's own form clears
+// the result register first, for processors long gone.
+ALTROVA_AVX512_TARGET inline std::size_t Ones(std::uint64_t value) {
+    std::uint64_t count;
+    asm("popcntq %1, %0" : "=r"(count) : "r"(value));
+    return count;
+}
+
+// The index of the lowest set bit, as one instruction (see Ones).
+ALTROVA_AVX512_TARGET inline unsigned TrailingZeros(std::uint64_t value) {
+    std::uint64_t count;
+    asm("tzcntq %1, %0" : "=r"(count) : "r"(value));
+    return static_cast<unsigned>(count);
+}
+
 // The length a line taken from the block takes, its line end included: its
 // first byte up to the space, at `end`, must be a line feed, or a carriage
 // return before one, within the first LineBufferSize - 1 bytes; 0 otherwise.
@@ -39,44 +53,58 @@ ALTROVA_AVX512_TARGET inline std::size_t BlockLineLength(const char* text, std::
     return (pair & 0xFF) == '\n' ? end + 1 : 0;
 }
 
+// Stores the places of the bytes marked in `marks` at End from entry `found`
+// on, `places` holding the place of each byte of their word: they are
+// compressed into the low lanes of a vector, and the lanes past them, zeros,
+// land on scratch entries that later words overwrite as needed. The masked
+// store writes nothing past End's room.
+ALTROVA_AVX512_TARGET inline void StorePlaces(TRecordLayout& layout, std::size_t found, __mmask64 marks,
+                                              __m512i places) {
+    const __mmask64 room = ((std::uint64_t{1} << EndRoom) - 1) >> found;
+    _mm512_mask_storeu_epi8(layout.End + found, room, _mm512_maskz_compress_epi8(marks, places));
+}
+
 }  // namespace
 
 // The walk of the other strategies, a word at a time up to the first byte up
-// to the space. A word's comma places are compressed into the low lanes of a
-// vector and stored at End from entry `found` on: the lanes past its commas
-// are zeros and land on scratch entries, which later words and the line end
-// overwrite as needed. The masked store writes nothing past End's room.
+// to the space. In the word that holds it, that byte's place is stored right
+// after the commas before it: it is the End of the last field, unless 17
+// fields end at commas (then it lands on a scratch entry, or past the room).
 ALTROVA_AVX512_TARGET std::size_t ScanBlockLineAvx512(const char* text, TRecordLayout& layout) {
     const __m512i comma = _mm512_set1_epi8(',');
     const __m512i space = _mm512_set1_epi8(' ');
-    const __m512i places = _mm512_load_si512(BytePlaces);
+    __m512i places = _mm512_load_si512(BytePlaces);
     std::size_t found = 0;
 #pragma GCC unroll 4
     for (std::size_t word = 0; word < LineWords; ++word) {
         const __m512i bytes = _mm512_loadu_si512(text + WordBytes * word);
         const __mmask64 commas = _mm512_cmpeq_epi8_mask(bytes, comma);
         const __mmask64 stops = _mm512_cmple_epu8_mask(bytes, space);
-        if (found < LayoutFields) {
-            const __m512i wordPlaces = _mm512_add_epi8(places, _mm512_set1_epi8(static_cast<char>(WordBytes * word)));
-            const __mmask64 room = ((std::uint64_t{1} << EndRoom) - 1) >> found;
-            _mm512_mask_storeu_epi8(layout.End + found, room, _mm512_maskz_compress_epi8(commas, wordPlaces));
-        }
-        if (stops != 0) {
-            const auto stop = static_cast<std::size_t>(_tzcnt_u64(stops));
-            const std::size_t end = WordBytes * word + stop;
-            const std::size_t length = BlockLineLength(text, end);
-            if (length == 0) {
-                return 0;
+        if (stops == 0) {
+            if (found < LayoutFields) [[likely]] {
+                StorePlaces(layout, found, commas, places);
             }
-            found += static_cast<std::size_t>(_mm_popcnt_u64(_bzhi_u64(commas, static_cast<unsigned>(stop))));
-            // The last field ends at the line end, unless 17 fields end at
-            // commas; then End[17] is a scratch entry.
-            layout.End[std::min(found, LayoutFields)] = static_cast<std::uint8_t>(end);
-            layout.FieldsFound = std::min(found + 1, LayoutFields);
-            layout.HasBlanks = false;
-            return length;
+            found += Ones(commas);
+            // The next word's places, added here rather than loaded: the
+            // words then share one copy of the code that ends the line.
+            places = _mm512_add_epi8(places, _mm512_set1_epi8(static_cast<char>(WordBytes)));
+            asm("" : "+v"(places));
+            continue;
         }
-        found += static_cast<std::size_t>(_mm_popcnt_u64(commas));
+        const unsigned stop = TrailingZeros(stops);
+        const std::size_t end = WordBytes * word + stop;
+        const std::size_t length = BlockLineLength(text, end);
+        if (length == 0) {
+            return 0;
+        }
+        const std::uint64_t fieldEnds = _bzhi_u64(commas, stop) | std::uint64_t{1} << stop;
+        if (found < LayoutFields) [[likely]] {
+            StorePlaces(layout, found, fieldEnds, places);
+        }
+        found += Ones(fieldEnds);
+        layout.FieldsFound = found < LayoutFields ? found : LayoutFields;
+        layout.HasBlanks = false;
+        return length;
     }
     return 0;
 }
