@@ -192,8 +192,10 @@ struct TBlockLineModel {
 };
 
 TBlockLineModel ModelBlockLine(const char* at) {
+    // No further than the LineBufferSize bytes a scan may read: a line whose
+    // first stop lies there or beyond is not taken.
     std::size_t stop = 0;
-    while (static_cast<unsigned char>(at[stop]) > ' ') {
+    while (stop < LineBufferSize && static_cast<unsigned char>(at[stop]) > ' ') {
         ++stop;
     }
     TBlockLineModel model{std::string(at, stop), 0};
@@ -227,7 +229,8 @@ void CheckBlockLine(const TBlockScanner& scanner, char* at, std::size_t& takenCo
     ASSERT_FALSE(layout.HasBlanks);
     for (std::size_t field = 0; field < layout.FieldsFound; ++field) {
         std::string want = expected.Field[field];
-        const bool last = want.back() == '\n';
+        // An empty field is never the last: that one holds the line feed.
+        const bool last = !want.empty() && want.back() == '\n';
         if (last) {
             want.pop_back();
         }

@@ -263,7 +263,8 @@ void CheckBlockLines(const std::string& bytes) {
             FuzzCheck(layout.FieldsFound == count && !layout.HasBlanks, "a block line counts the fields, up to 17");
             for (std::size_t field = 0; field < count; ++field) {
                 std::string want = fields.Field[field];
-                const bool last = want.back() == '\n';
+                // An empty field is never the last: that one holds the line feed.
+                const bool last = !want.empty() && want.back() == '\n';
                 want.resize(want.size() - (last ? 1 : 0));
                 const TFieldText text = RecordField(copy.data() + start, layout, field);
                 FuzzCheck(std::string(text.Begin, text.End) == want, "a block line's field is the line's field");
