@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -14,7 +15,6 @@ constexpr std::size_t LineWords = LineBufferSize / WordBytes;
 constexpr std::size_t EndRoom = LayoutFields + LayoutEndSpares;
 
 static_assert(LineBufferSize % WordBytes == 0 && LineBufferSize <= 256, "a place of the line fits a byte lane");
-static_assert(EndRoom < 64, "End's room fits a byte mask");
 
 // Byte i holds i: the places of a word's bytes, before its offset is added.
 alignas(64) constexpr std::uint8_t BytePlaces[WordBytes] = {
@@ -54,14 +54,31 @@ ALTROVA_AVX512_TARGET inline std::size_t BlockLineLength(const char* text, std::
 }
 
 // Stores the places of the bytes marked in `marks` at End from entry `found`
-// on, `places` holding the place of each byte of their word: they are
-// compressed into the low lanes of a vector, and the lanes past them, zeros,
-// land on scratch entries that later words overwrite as needed. The masked
-// store writes nothing past End's room.
+// (below LayoutFields) on, `places` holding the place of each byte of their
+// word. They are compressed into the low lanes of a vector, whose first 24
+// lanes go out in three plain 8-byte stores that stay within End: a masked
+// store would do it in one, but the record loop's loads of single entries
+// soon after cannot take their bytes from a masked store, and wait for it.
+// Entries up to 16 get their lanes; the lanes past the marks, zeros, land
+// on scratch entries that later words overwrite as needed.
 ALTROVA_AVX512_TARGET inline void StorePlaces(TRecordLayout& layout, std::size_t found, __mmask64 marks,
                                               __m512i places) {
-    const __mmask64 room = ((std::uint64_t{1} << EndRoom) - 1) >> found;
-    _mm512_mask_storeu_epi8(layout.End + found, room, _mm512_maskz_compress_epi8(marks, places));
+    static_assert(LayoutFields == 17 && EndRoom == 24, "the three stores below cover entries found to 16");
+    const __m512i packed = _mm512_maskz_compress_epi8(marks, places);
+    // The vector's 64-bit lanes, taken by index (GCC and Clang): lanes 0 to
+    // 7 of the places are its element 0, and so on.
+    const auto store = [&layout](std::size_t entry, std::uint64_t lanes) {
+        std::memcpy(layout.End + entry, &lanes, sizeof lanes);
+    };
+    // Lanes 16 to 23 at entry 16, their place when `found` is 0; otherwise
+    // the stores after overwrite entry 16, and the rest is scratch.
+    store(16, static_cast<std::uint64_t>(packed[2]));
+    // Lanes 8 to 15 at entry found + 8 while that stays within End (found
+    // up to 8), reaching entry 16 from found 1 on; else at entry 16, where
+    // the last store overwrites what counts.
+    store(std::min<std::size_t>(found + 8, 16), static_cast<std::uint64_t>(packed[1]));
+    // Lanes 0 to 7 at entry found, reaching entry 16 from found 9 on.
+    store(found, static_cast<std::uint64_t>(packed[0]));
 }
 
 }  // namespace

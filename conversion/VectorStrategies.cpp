@@ -56,12 +56,12 @@ bool ProcessorRunsAvx512() {
     if ((ecx & (Popcnt | OsXsave)) != (Popcnt | OsXsave)) {
         return false;
     }
-    // Leaf 7: BMI1 (EBX bit 3), BMI2 (bit 8), AVX512F (bit 16), AVX512BW
-    // (bit 30); AVX512VBMI2 (ECX bit 6).
+    // Leaf 7: BMI1 (EBX bit 3), BMI2 (bit 8), AVX512F (bit 16), AVX512DQ
+    // (bit 17), AVX512BW (bit 30), AVX512VL (bit 31); AVX512VBMI2 (ECX bit 6).
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
         return false;
     }
-    constexpr unsigned NeededEbx = 1u << 3 | 1u << 8 | 1u << 16 | 1u << 30;
+    constexpr unsigned NeededEbx = 1u << 3 | 1u << 8 | 1u << 16 | 1u << 17 | 1u << 30 | 1u << 31;
     constexpr unsigned NeededEcx = 1u << 6;
     if ((ebx & NeededEbx) != NeededEbx || (ecx & NeededEcx) != NeededEcx) {
         return false;

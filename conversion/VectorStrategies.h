@@ -24,7 +24,7 @@
 #define ALTROVA_AVX2_TARGET __attribute__((target("avx2,bmi")))
 #define ALTROVA_AVX512_STRATEGIES 1
 // The instruction sets an AVX-512 strategy is compiled for.
-#define ALTROVA_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
+#define ALTROVA_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
 #endif
 
 // The processor can run the AVX2 strategies (false where none is built):
@@ -36,8 +36,9 @@ bool ProcessorRunsAvx2();
 bool UseAvx2Strategies();
 
 // The processor can run the AVX-512 strategies (false where none is built):
-// it has AVX512F, AVX512BW, AVX512VBMI2, BMI1, BMI2 and POPCNT, and the
-// operating system saves the opmask and ZMM registers.
+// it has AVX512F, AVX512BW, AVX512DQ, AVX512VL, AVX512VBMI2, BMI1, BMI2 and
+// POPCNT (every processor with VBMI2 has the rest), and the operating system
+// saves the opmask and ZMM registers.
 bool ProcessorRunsAvx512();
 
 // The AVX-512 strategies are to run: the processor can and the environment

@@ -15,6 +15,7 @@ TEST(VectorStrategies, ProcessorChecksAgreeWithTheCompilersDetection) {
     EXPECT_EQ(ProcessorRunsAvx2(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                                        __builtin_cpu_supports("popcnt"));
     EXPECT_EQ(ProcessorRunsAvx512(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
                                          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
                                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"));
 #else
