@@ -282,7 +282,8 @@ TEST(ScanBlockLine, TakesLinesWithoutBlanksOrControlsAsTheLineBufferWould) {
 
 // Lines at the edges of the 64-byte words and of End's room: every length
 // around a word's end and the longest lines, commas on the last and first
-// byte of a word, no comma at all, more commas in one word than End holds,
+// byte of a word, no comma at all, the 17th comma after any count of commas
+// in the words before, more commas in one word than End holds,
 // line ends split across two words, and commas right after the line end,
 // which are not the line's. Each at the start of a word and off it.
 TEST(ScanBlockLine, TakesLinesAtTheEdgesOfWordsAndOfTheLayout) {
@@ -305,6 +306,19 @@ TEST(ScanBlockLine, TakesLinesAtTheEdgesOfWordsAndOfTheLayout) {
             text[at] = ',';
             texts.push_back(text);
             texts.push_back(text.substr(0, at + 1));
+        }
+    }
+    // A few commas in the first word, and the 17th comma in a later word.
+    for (const std::size_t first : {0, 1, 2, 5, 8, 9, 12, 16, 17}) {
+        for (const std::size_t later : {64, 101, 128, 190}) {
+            std::string text(std::min<std::size_t>(later + 45, 253), 'x');
+            for (std::size_t i = 0; i < first; ++i) {
+                text[3 * i + 1] = ',';
+            }
+            for (std::size_t i = 0; later + 2 * i < text.size() && i < 20; ++i) {
+                text[later + 2 * i] = ',';
+            }
+            texts.push_back(text);
         }
     }
     texts.push_back(std::string(16, ',') + std::string(47, 'x') + std::string(30, ','));
