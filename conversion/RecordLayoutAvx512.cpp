@@ -86,7 +86,7 @@ ALTROVA_AVX512_TARGET inline void StorePlaces(TRecordLayout& layout, std::size_t
 // The walk of the other strategies, a word at a time up to the first byte up
 // to the space. In the word that holds it, that byte's place is stored right
 // after the commas before it: it is the End of the last field, unless 17
-// fields end at commas (then it lands on a scratch entry, or past the room).
+// fields end at commas (then it lands on a scratch entry, or is not stored).
 ALTROVA_AVX512_TARGET std::size_t ScanBlockLineAvx512(const char* text, TRecordLayout& layout) {
     const __m512i comma = _mm512_set1_epi8(',');
     const __m512i space = _mm512_set1_epi8(' ');

@@ -13,9 +13,9 @@
 // Where the compiler can build them, AVX-512 strategies (with VBMI2's byte
 // compression) stand beside those; they run where the processor and the
 // operating system support them, and ALTROVA_PLAIN_VECTORS turns them off too.
-// They too keep their 64-byte vectors in registers, and in those the 64-bit
-// Windows calling convention lets a function change without saving them
-// (zmm0 to zmm5 today, with no stack access).
+// They too keep their vectors in registers, and only in the first six, which
+// the 64-bit Windows calling convention lets a function change without
+// saving (the Windows build's object code has no stack access in them today).
 #pragma once
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
