@@ -1,6 +1,7 @@
 #include "RecordLayout.h"
 
 #include "ByteWords.h"
+#include "RecordLayoutAvx512.h"
 
 #include <algorithm>
 #include <bit>
@@ -651,6 +652,11 @@ struct TScanners {
 };
 
 TScanners ChosenScanners() {
+#if defined(ALTROVA_AVX512_STRATEGIES)
+    if (UseAvx512Strategies()) {
+        return {UseAvx2Strategies() ? ScanRecordLayoutAvx2 : ScanRecordLayoutSse2, ScanBlockLineAvx512};
+    }
+#endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
     if (UseAvx2Strategies()) {
         return {ScanRecordLayoutAvx2, ScanBlockLineAvx2};

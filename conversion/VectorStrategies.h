@@ -9,12 +9,22 @@
 // registers: GCC for 64-bit Windows does not align the stack for spilling
 // them, so keep it that way (the Windows build's object code has no 32-byte
 // stack access in them today).
+//
+// Where the compiler can build them, AVX-512 strategies (with VBMI2's byte
+// compression) stand beside those; they run where the processor and the
+// operating system support them, and ALTROVA_PLAIN_VECTORS turns them off too.
+// They too keep their vectors in registers, and only in the first six, which
+// the 64-bit Windows calling convention lets a function change without
+// saving (the Windows build's object code has no stack access in them today).
 #pragma once
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ALTROVA_AVX2_STRATEGIES 1
 // The instruction sets an AVX2 strategy is compiled for.
 #define ALTROVA_AVX2_TARGET __attribute__((target("avx2,bmi")))
+#define ALTROVA_AVX512_STRATEGIES 1
+// The instruction sets an AVX-512 strategy is compiled for.
+#define ALTROVA_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
 #endif
 
 // The processor can run the AVX2 strategies (false where none is built):
@@ -24,3 +34,13 @@ bool ProcessorRunsAvx2();
 // The AVX2 strategies are to run: the processor can and the environment
 // does not ask for the plain ones. Read once, on the first call.
 bool UseAvx2Strategies();
+
+// The processor can run the AVX-512 strategies (false where none is built):
+// it has AVX512F, AVX512BW, AVX512DQ, AVX512VL, AVX512VBMI2, BMI1, BMI2 and
+// POPCNT (every processor with VBMI2 has the rest), and the operating system
+// saves the opmask and ZMM registers.
+bool ProcessorRunsAvx512();
+
+// The AVX-512 strategies are to run: the processor can and the environment
+// does not ask for the plain ones. Read once, on the first call.
+bool UseAvx512Strategies();

@@ -1,5 +1,6 @@
 #include "LogLineFields.h"
 #include "RecordLayout.h"
+#include "RecordLayoutAvx512.h"
 #include "TrackLogGenerator.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,11 @@ std::vector<TBlockScanner> BlockScanners() {
         scanners.push_back({"avx2", ScanBlockLineAvx2});
     }
 #endif
+#if defined(ALTROVA_AVX512_STRATEGIES)
+    if (ProcessorRunsAvx512()) {
+        scanners.push_back({"avx512", ScanBlockLineAvx512});
+    }
+#endif
     return scanners;
 }
 
@@ -187,8 +193,10 @@ struct TBlockLineModel {
 };
 
 TBlockLineModel ModelBlockLine(const char* at) {
+    // No further than the LineBufferSize bytes a scan may read: a line whose
+    // first stop lies there or beyond is not taken.
     std::size_t stop = 0;
-    while (static_cast<unsigned char>(at[stop]) > ' ' || at[stop] == ' ' || at[stop] == '\t') {
+    while (stop < LineBufferSize && (static_cast<unsigned char>(at[stop]) > ' ' || at[stop] == ' ' || at[stop] == '\t')) {
         ++stop;
     }
     TBlockLineModel model{std::string(at, stop), 0};
@@ -196,6 +204,51 @@ TBlockLineModel ModelBlockLine(const char* at) {
         model.Length = at[stop] == '\n' ? stop + 1 : at[stop] == '\r' && at[stop + 1] == '\n' ? stop + 2 : 0;
     }
     return model;
+}
+
+// Scans the line at `at` with the scanner and checks the result against the
+// model: the length it takes, and for a line taken, its fields as the line
+// buffer would give them after StripBlanks, read in a random order (closing
+// up the blanks of one leaves the others intact). The layout starts filled
+// with a pattern: for a line without blanks the blank map must keep it (a
+// store past End's room would land there). Counts the lines taken.
+void CheckBlockLine(const TBlockScanner& scanner, char* at, std::size_t& takenCount, std::mt19937& random) {
+    const TBlockLineModel model = ModelBlockLine(at);
+    const std::string text = model.Text;
+    TRecordLayout layout;
+    std::memset(&layout, 0xA5, sizeof layout);
+    const std::size_t length = scanner.Scan(at, layout);
+    ASSERT_EQ(length, model.Length) << text;
+    if (length == 0) {
+        return;
+    }
+    ++takenCount;
+    // The line buffer's fields, the last one holding the line feed.
+    std::string withLineFeed = model.Text + "\n";
+    StripBlanks(withLineFeed.data());
+    TLineFields expected;
+    const std::size_t count = SplitFields(withLineFeed.data(), expected);
+    ASSERT_EQ(layout.FieldsFound, std::min(count, LayoutFields)) << text;
+    ASSERT_EQ(layout.HasBlanks, model.Text.find_first_of(" \t") != std::string::npos) << text;
+    std::vector<std::size_t> order(layout.FieldsFound);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), random);
+    for (const std::size_t field : order) {
+        std::string want = expected.Field[field];
+        // An empty field is never the last: that one holds the line feed.
+        const bool last = !want.empty() && want.back() == '\n';
+        if (last) {
+            want.pop_back();
+        }
+        const TFieldText got = RecordField(at, layout, field);
+        ASSERT_EQ(std::string(got.Begin, got.End), want) << text << " field " << field;
+        ASSERT_EQ(EndsAtBlockLineEnd(at, layout, field), last) << text << " field " << field;
+    }
+    if (!layout.HasBlanks) {
+        const auto* const blanks = reinterpret_cast<const unsigned char*>(layout.Blanks);
+        ASSERT_TRUE(std::all_of(blanks, blanks + sizeof layout.Blanks, [](unsigned char b) { return b == 0xA5; }))
+            << text;
+    }
 }
 
 // Lines in the input block, at odd places, each followed by a line end (or
@@ -224,41 +277,93 @@ TEST(ScanBlockLine, TakesLinesWithoutControlsAsTheLineBufferWould) {
                 char* const at = block + random() % 8;
                 std::memcpy(at, text.data(), text.size());
                 std::memcpy(at + text.size(), end.data(), end.size());
-                const TBlockLineModel model = ModelBlockLine(at);
-
-                TRecordLayout layout;
-                const std::size_t length = scanner.Scan(at, layout);
-                ASSERT_EQ(length, model.Length) << text;
-                if (length == 0) {
-                    continue;
-                }
-                ++takenCount;
-                // The line buffer's fields, the last one holding the line feed.
-                std::string withLineFeed = model.Text + "\n";
-                StripBlanks(withLineFeed.data());
-                TLineFields expected;
-                const std::size_t count = SplitFields(withLineFeed.data(), expected);
-                ASSERT_EQ(layout.FieldsFound, std::min(count, LayoutFields)) << text;
-                ASSERT_EQ(layout.HasBlanks, model.Text.find_first_of(" \t") != std::string::npos) << text;
-                // Fields in a random order: stripping one leaves the others intact.
-                std::vector<std::size_t> order(layout.FieldsFound);
-                std::iota(order.begin(), order.end(), std::size_t{0});
-                std::shuffle(order.begin(), order.end(), random);
-                for (const std::size_t field : order) {
-                    std::string want = expected.Field[field];
-                    const bool last = want.back() == '\n';
-                    if (last) {
-                        want.pop_back();
-                    }
-                    const TFieldText got = RecordField(at, layout, field);
-                    ASSERT_EQ(std::string(got.Begin, got.End), want) << text << " field " << field;
-                    ASSERT_EQ(EndsAtBlockLineEnd(at, layout, field), last) << text << " field " << field;
+                CheckBlockLine(scanner, at, takenCount, random);
+                if (HasFatalFailure()) {
+                    return;
                 }
             }
         }
     }
     // The generated records are taken, and many random lines with blanks.
     EXPECT_GT(takenCount, 10000u * BlockScanners().size());
+}
+
+// Lines at the edges of the 64-byte words and of End's room: every length
+// around a word's end and the longest lines, commas on the last and first
+// byte of a word, no comma at all, the 17th comma after any count of commas
+// in the words before, more commas in one word than End holds,
+// line ends split across two words, and commas right after the line end,
+// which are not the line's. Each at the start of a word and off it.
+TEST(ScanBlockLine, TakesLinesAtTheEdgesOfWordsAndOfTheLayout) {
+    std::vector<std::string> texts;
+    for (const std::size_t length : {0, 1, 62, 63, 64, 65, 126, 127, 128, 129, 191, 192, 252, 253, 254, 255}) {
+        std::string record(length, '7');
+        for (std::size_t i = 4; i < length; i += 5) {
+            record[i] = ',';
+        }
+        texts.push_back(record);
+        texts.push_back(std::string(length, ','));
+        texts.push_back(std::string(length, 'x'));
+    }
+    for (const std::size_t at : {62, 63, 64, 127, 128}) {
+        for (const std::size_t before : {0, 10, 16, 17, 23, 24, 25}) {
+            std::string text(at + 3, 'x');
+            for (std::size_t i = 0; i < before; ++i) {
+                text[2 * i] = ',';
+            }
+            text[at] = ',';
+            texts.push_back(text);
+            texts.push_back(text.substr(0, at + 1));
+            // A blank at or next to the word's edge, after the commas before it.
+            std::string blank = text;
+            blank[at - 1] = (before % 2 == 0) ? ' ' : '\t';
+            texts.push_back(blank);
+            blank[at + 1] = ' ';
+            texts.push_back(blank);
+        }
+    }
+    // A few commas in the first word, and the 17th comma in a later word.
+    for (const std::size_t first : {0, 1, 2, 5, 8, 9, 12, 16, 17}) {
+        for (const std::size_t later : {64, 101, 128, 190}) {
+            std::string text(std::min<std::size_t>(later + 45, 253), 'x');
+            for (std::size_t i = 0; i < first; ++i) {
+                text[3 * i + 1] = ',';
+            }
+            for (std::size_t i = 0; later + 2 * i < text.size() && i < 20; ++i) {
+                text[later + 2 * i] = ',';
+            }
+            texts.push_back(text);
+        }
+    }
+    texts.push_back(std::string(16, ',') + std::string(47, 'x') + std::string(30, ','));
+    texts.push_back(std::string(40, ',') + "x" + std::string(40, ','));
+    const std::string lineEnds[] = {"\r\n", "\n", "\r\r\n", "\rx"};
+    const std::string afterwards[] = {std::string(LineBufferSize, ','), std::string(LineBufferSize, '\n')};
+
+    std::mt19937 random(1123);
+    std::size_t takenCount = 0;
+    for (const TBlockScanner& scanner : BlockScanners()) {
+        SCOPED_TRACE(scanner.Name);
+        for (const std::string& text : texts) {
+            for (const std::string& end : lineEnds) {
+                for (const std::string& after : afterwards) {
+                    for (const std::size_t offset : {0, 1, 63}) {
+                        std::string block(offset, 'x');
+                        block += text + end + after;
+                        block.resize(offset + text.size() + LineBufferSize + 2, 'x');
+                        SCOPED_TRACE(::testing::Message() << "length " << text.size() << " offset " << offset);
+                        CheckBlockLine(scanner, block.data() + offset, takenCount, random);
+                        if (HasFatalFailure()) {
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The lines up to 253 bytes with a line end other than a lone carriage
+    // return are taken, and a few more.
+    EXPECT_GT(takenCount, texts.size() * 9 * BlockScanners().size());
 }
 
 }  // namespace

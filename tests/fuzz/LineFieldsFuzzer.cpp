@@ -12,6 +12,7 @@
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
 #include "RecordLayout.h"
+#include "RecordLayoutAvx512.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 
@@ -269,6 +270,11 @@ void CheckBlockLines(const std::string& bytes) {
         scanners.push_back(ScanBlockLineAvx2);
     }
 #endif
+#if defined(ALTROVA_AVX512_STRATEGIES)
+    if (ProcessorRunsAvx512()) {
+        scanners.push_back(ScanBlockLineAvx512);
+    }
+#endif
     // The block's spare bytes after the data, as a block may hold anything there.
     std::string block = bytes + std::string(LineBufferSize, '\n');
     for (std::size_t start = 0; start < bytes.size(); start = block.find('\n', start) + 1) {
@@ -295,7 +301,8 @@ void CheckBlockLines(const std::string& bytes) {
             FuzzCheck(layout.FieldsFound == count, "a block line counts the fields, up to 17");
             for (std::size_t field = 0; field < count; ++field) {
                 std::string want = fields.Field[field];
-                const bool last = want.back() == '\n';
+                // An empty field is never the last: that one holds the line feed.
+                const bool last = !want.empty() && want.back() == '\n';
                 want.resize(want.size() - (last ? 1 : 0));
                 const TFieldText text = RecordField(copy.data() + start, layout, field);
                 FuzzCheck(std::string(text.Begin, text.End) == want, "a block line's field is the line's field");
