@@ -3,10 +3,13 @@
 // fields, so it locates them and strips blanks from just those, with the same
 // field texts as StripBlanks then SplitFields would give.
 //
-// Three scanners give the same layout, each marking 64 bytes of the line at
-// a time: with SSE2 (every x86-64), with 8-byte words on any processor, and
-// with AVX2 where VectorStrategies says so. Lines without a blank, the usual
-// kind, take a short path that marks only commas and the text's end.
+// The record loop lays out most lines where they lie in the input block
+// (ScanBlockLine), and the rest in the line buffer (ScanRecordLayout). Each
+// has three scanners that give the same layout, marking 64 bytes of the line
+// at a time: with SSE2 (every x86-64), with 8-byte words on any processor,
+// and with AVX2 where VectorStrategies says so; the block scan has a fourth
+// with AVX-512 (RecordLayoutAvx512.h). Lines without a blank, the usual kind,
+// take a short path that marks only commas and the text's end.
 #pragma once
 
 #include "LogLineFields.h"
