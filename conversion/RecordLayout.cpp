@@ -508,6 +508,21 @@ ALTROVA_AVX2_TARGET inline __m256i BlankBytes(__m256i bytes) {
                            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
 }
 
+// The short path's marks of a word with AVX2: its commas and its bytes up to
+// the space.
+struct TShortMarks {
+    std::uint64_t Commas;
+    std::uint64_t Stops;
+};
+
+ALTROVA_AVX2_TARGET inline TShortMarks Avx2CommasAndStops(const char* word) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word + 32));
+    const __m256i comma = _mm256_set1_epi8(',');
+    return {MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma)),
+            MatchBits(StopBytes(low), StopBytes(high))};
+}
+
 // The exact marks with AVX2, for the general path.
 ALTROVA_AVX2_TARGET TExactMarks Avx2ExactMarks(const char* word) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word));
@@ -550,11 +565,7 @@ ALTROVA_AVX2_TARGET void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize]
 #pragma GCC unroll 4
     for (std::size_t word = 0; word < LineWords; ++word) {
         const char* const at = line + WordBytes * word;
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-        const __m256i comma = _mm256_set1_epi8(',');
-        std::uint64_t commas = MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
-        const std::uint64_t stops = MatchBits(StopBytes(low), StopBytes(high));
+        auto [commas, stops] = Avx2CommasAndStops(at);
         if (stops != 0) {
             const auto stop = static_cast<std::size_t>(_tzcnt_u64(stops));
             const std::size_t textEnd = TextEndAfterStop(at, stop);
@@ -592,11 +603,7 @@ ALTROVA_AVX2_TARGET std::size_t ScanBlockLineAvx2(const char* text, TRecordLayou
 #pragma GCC unroll 4
     for (std::size_t word = 0; word < LineWords; ++word) {
         const char* const at = text + WordBytes * word;
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-        const __m256i comma = _mm256_set1_epi8(',');
-        std::uint64_t commas = MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
-        const std::uint64_t stops = MatchBits(StopBytes(low), StopBytes(high));
+        auto [commas, stops] = Avx2CommasAndStops(at);
         if (stops != 0) {
             const auto stop = static_cast<std::size_t>(_tzcnt_u64(stops));
             if (at[stop] == ' ' || at[stop] == '\t') {
