@@ -143,7 +143,7 @@ template <bool CleanBlockLine>
 
 // Lines with blanks, and lines in the line buffer, are the rarer kind: one
 // copy of their judging stays out of the loop.
-[[gnu::noinline]] bool JudgeRecordWithBlanks(char* line, const TRecordLayout& layout, TRunState& state,
+[[gnu::noinline]] bool JudgeRarerRecord(char* line, const TRecordLayout& layout, TRunState& state,
                                              TTrackPoint& point) {
     return JudgeRecord<false>(line, layout, state, point);
 }
@@ -195,9 +195,10 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
         // processor overlaps that arithmetic with the next line's reading.
         std::optional<TTrackPoint> pending;
         for (;;) {
-            // Most lines are judged where they lie in the input block; the
-            // rest, and every line once the block is used up, are read into
-            // the line buffer.
+            // Most lines are judged where they lie in the input block. The
+            // rest (lines with control characters, or that reach past the
+            // block's end) are read into the line buffer, which also refills
+            // the block once it is used up.
             TRecordLayout layout;
             TTrackPoint point;
             bool usable = false;
@@ -206,11 +207,11 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
             const std::size_t length = available != 0 ? ScanBlockLine(text, layout) : 0;
             if (length != 0 && length <= available) {
                 input.Skip(length);
-                usable = layout.HasBlanks ? JudgeRecordWithBlanks(text, layout, state, point)
+                usable = layout.HasBlanks ? JudgeRarerRecord(text, layout, state, point)
                                           : JudgeRecord<true>(text, layout, state, point);
             } else if (ReadLogLine(input, line)) {
                 ScanRecordLayout(line, layout);
-                usable = JudgeRecordWithBlanks(line, layout, state, point);
+                usable = JudgeRarerRecord(line, layout, state, point);
             } else {
                 break;
             }
