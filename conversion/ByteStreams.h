@@ -50,7 +50,8 @@ public:
 
     // The unread bytes of the current block, for lines taken where they lie:
     // `available` of them from the place returned (none once the block is
-    // used up; a line read then refills it). LineCopyReach more bytes after
+    // used up; a line read then refills it), carriage returns included; the
+    // data still ends before the first Ctrl-Z. LineCopyReach more bytes after
     // them may be read, whatever they hold. A line's bytes may be changed
     // once Skip has moved past them; they stay until the block is refilled.
     char* BlockText(std::size_t& available) {
