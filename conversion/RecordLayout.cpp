@@ -221,6 +221,19 @@ inline std::size_t AddCommasOneByOne(TRecordLayout& layout, std::size_t found, s
     return found;
 }
 
+// The comma walk of the blank paths: four places at a time where counting a
+// word's commas takes one step, otherwise one comma at a time. The count it
+// returns may pass LayoutFields only in the first way.
+template <class TBitCounts>
+inline std::size_t AddBlankPathCommas(TRecordLayout& layout, std::size_t found, std::uint64_t commas,
+                                      std::size_t word) {
+    if constexpr (TBitCounts::OnesInOneStep) {
+        return found < LayoutFields ? AddCommas<TBitCounts, 4>(layout, found, commas, word) : found;
+    } else {
+        return AddCommasOneByOne<TBitCounts>(layout, found, commas, word);
+    }
+}
+
 // The count of fields follows from the commas of the stripped text, which
 // are those of the line: each comma closes a field, and the text after the
 // last comma is one more field unless it is all blanks (SplitFields opens no
@@ -272,13 +285,7 @@ inline void ScanBlanksFrom(const char (&line)[LineBufferSize], TRecordLayout& la
         marks.Blanks &= beforeEnd;
         layout.Blanks[word] = marks.Blanks;
         anyBlanks |= marks.Blanks;
-        if constexpr (TBitCounts::OnesInOneStep) {
-            if (found < LayoutFields) {
-                found = AddCommas<TBitCounts, 4>(layout, found, marks.Commas & beforeEnd, word);
-            }
-        } else {
-            found = AddCommasOneByOne<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
-        }
+        found = AddBlankPathCommas<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
         if (marks.Nuls != 0) {
             layout.HasBlanks = anyBlanks != 0;
             if (found >= LayoutFields) {
@@ -413,13 +420,7 @@ inline std::size_t ScanBlockBlanksFrom(const char* text, TRecordLayout& layout, 
         const TBlockMarks marks = Marks(text + WordBytes * word);
         const std::uint64_t beforeEnd = (marks.Ends & (0 - marks.Ends)) - 1;  // every bit when no end
         layout.Blanks[word] = marks.Blanks & beforeEnd;
-        if constexpr (TBitCounts::OnesInOneStep) {
-            if (found < LayoutFields) {
-                found = AddCommas<TBitCounts, 4>(layout, found, marks.Commas & beforeEnd, word);
-            }
-        } else {
-            found = AddCommasOneByOne<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
-        }
+        found = AddBlankPathCommas<TBitCounts>(layout, found, marks.Commas & beforeEnd, word);
         if (marks.Ends != 0) {
             const std::size_t end = WordBytes * word + static_cast<std::size_t>(std::countr_zero(marks.Ends));
             const std::size_t length = BlockLineLength(text, end);
