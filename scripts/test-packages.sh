@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes the packages a user installs and tries each the way its user would.
 #   Debian: the package from the plain build (build/), checked by lintian,
-#   installed with apt-get, its window started under Xvfb and closed with
-#   Alt+C, its command run on the sample log, then purged: no file of it may
-#   stay behind. Needs root, or sudo; a machine with altrova already
-#   installed is refused rather than changed.
+#   its copyright file held to LICENSE, installed with apt-get, its window
+#   started under Xvfb and closed with Alt+C, its command run on the sample
+#   log, then purged: no file of it may stay behind. Needs root, or sudo; a
+#   machine with altrova already installed is refused rather than changed.
 #   Windows: the installer and the zip from the Windows build
 #   (build-windows/, made by scripts/test-windows.sh); the zip must hold the
 #   programs alone; the installer runs silently under wine in a prefix of its
@@ -136,6 +136,13 @@ for path in /usr/share/applications/altrova.desktop /usr/share/icons/hicolor/sca
   /usr/share/icons/hicolor/48x48/apps/altrova.png /usr/share/man/man1/altrova-convert.1.gz; do
   [ -f "$path" ] || fail "$path is not installed"
 done
+
+# The package carries the licence: MIT for the whole tree, with the text of
+# LICENSE from its permission notice on.
+copyright=/usr/share/doc/altrova/copyright
+[ "$(grep '^License:' "$copyright" | sort -u)" = "License: MIT" ] || fail "$copyright names another licence than MIT"
+diff <(awk '/^License: MIT$/ { start = NR } { line[NR] = $0 } END { for (i = start + 1; i <= NR; i++) print line[i] }' "$copyright" |
+  sed 's/^ //; s/^\.$//') <(sed -n '/^Permission/,$p' LICENSE) || fail "$copyright does not hold the text of LICENSE"
 
 start_and_close /usr/bin/Altrova
 check_converts_sample "the installed altrova-convert" native_path /usr/bin/altrova-convert
