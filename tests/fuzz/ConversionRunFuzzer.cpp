@@ -11,6 +11,8 @@
 #include "KmlTestDocument.h"
 #include "TestFiles.h"
 
+// libxml2 is at hand in every native build; a cross build for Windows has
+// none, and its documents are the same bytes.
 #if defined(ALTROVA_FUZZ_XML_PARSER)
 #include <libxml/parser.h>
 #endif
