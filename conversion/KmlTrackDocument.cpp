@@ -60,8 +60,9 @@ bool IsForbiddenNoncharacter(std::string_view sequence) {
 
 // The description as XML character data in UTF-8: the three markup
 // characters as entity references, forbidden characters left out, each
-// ill-formed UTF-8 stretch as U+FFFD (see Utf8Text.h), all else as is. Text
-// that is well-formed UTF-8 throughout is thus written as it always was.
+// maximal subpart of ill-formed UTF-8 as U+FFFD (see Utf8Text.h), all else
+// as is. Text that is well-formed UTF-8 throughout is thus written as it
+// always was.
 std::string EscapeCharacterData(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
