@@ -1,6 +1,7 @@
 #include "ConvertArguments.h"
 
 #include "LogLineFields.h"
+#include "Utf8Text.h"
 
 #include <optional>
 #include <string_view>
@@ -83,6 +84,11 @@ std::optional<std::string> Apply(TOption option, const std::string& value, TPars
         request.ZOffset = ParseWholeNumber(value.c_str());
         break;
     case TOption::Description:
+        // Only a POSIX command line can hand over bytes that are no text;
+        // they are refused rather than written as replacement characters.
+        if (!IsUtf8(value)) {
+            return std::string("--description takes UTF-8 text");
+        }
         request.Description = value;
         state.DescriptionGiven = true;
         break;

@@ -8,7 +8,8 @@
 // Options may stand anywhere before "--"; an option's value is the rest of its
 // argument ("-oFILE", "--output=FILE") or the next argument, whatever that
 // starts with, so "--offset -20" works. An option given twice takes its last
-// value. Arguments are UTF-8 text; paths stay text until the command runs.
+// value. Arguments are UTF-8 text; paths stay text until the command runs, and
+// a description that is not UTF-8 is refused.
 #pragma once
 
 #include "ConversionTypes.h"

@@ -2,6 +2,7 @@
 
 #include "ConversionRun.h"
 #include "ConvertArguments.h"
+#include "DescriptionText.h"
 #include "PlatformFiles.h"
 
 #include <filesystem>
@@ -29,8 +30,11 @@ const std::string Help =
     "                           path to the ground (walks and drives)\n"
     "  --feet                   convert every altitude from feet to metres\n"
     "  --offset=N               whole metres added to every altitude\n"
-    "  --description=TEXT       the document's name (default: empty)\n"
-    "  --description-file=FILE  take the document's name from FILE, byte for byte\n"
+    "  --description=TEXT       the document's name, UTF-8 text (default: empty)\n"
+    "  --description-file=FILE  take the document's name from FILE, whole: UTF-8\n"
+    "                           text (a byte-order mark is dropped), UTF-16 with\n"
+    "                           a byte-order mark, or on Windows text in the\n"
+    "                           system's ANSI code page; other text is refused\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
@@ -46,8 +50,8 @@ TCommandResult Warning(const std::string& text) {
     return {ExitWarning, "", std::string(ConvertProgramName) + ": " + text + "\n"};
 }
 
-// The description file's bytes exactly as they are; an error text when it
-// cannot be read whole.
+// The description file's text in UTF-8 (see DescriptionText.h); an error
+// text when it cannot be read whole or its text cannot be told.
 std::optional<std::string> ReadDescriptionFile(const std::string& name, std::string& description) {
     using namespace PlatformFiles;
     const TFileHandle file = OpenForReading(PathFromUtf8(name));
@@ -64,7 +68,11 @@ std::optional<std::string> ReadDescriptionFile(const std::string& name, std::str
     if (count < 0 || !closed) {
         return "Unable to read " + name;
     }
-    description = std::move(bytes);
+    std::optional<std::string> text = DescriptionFromFileBytes(bytes);
+    if (!text) {
+        return "Unable to read " + name + ": it is not UTF-8 text";
+    }
+    description = std::move(*text);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ByteStreams.h"
 #include "SixDecimalFormat.h"
+#include "Utf8Text.h"
 
 #include <string>
 
@@ -52,20 +53,30 @@ bool IsForbiddenInXml(unsigned char c) {
 }
 
 // Nor the two noncharacters U+FFFE and U+FFFF (UTF-8 EF BF BE, EF BF BF),
-// which valid UTF-8 text can hold.
-bool IsForbiddenNoncharacter(std::string_view rest) {
-    return rest.size() >= 3 && rest[0] == '\xEF' && rest[1] == '\xBF' && (rest[2] == '\xBE' || rest[2] == '\xBF');
+// which well-formed UTF-8 can hold.
+bool IsForbiddenNoncharacter(std::string_view sequence) {
+    return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
 }
 
-// The description as XML character data: the three markup characters as
-// entity references, forbidden characters left out, all else as is.
+// The description as XML character data in UTF-8: the three markup
+// characters as entity references, forbidden characters left out, each
+// maximal subpart of ill-formed UTF-8 as U+FFFD (see Utf8Text.h), all else
+// as is. Text that is well-formed UTF-8 throughout is thus written as it
+// always was.
 std::string EscapeCharacterData(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (IsForbiddenNoncharacter(text.substr(i))) {
-            i += 2;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const TUtf8Sequence sequence = NextUtf8Sequence(text.substr(i));
+            const std::string_view bytes = text.substr(i, sequence.Length);
+            if (!sequence.WellFormed) {
+                escaped += Utf8Replacement;
+            } else if (!IsForbiddenNoncharacter(bytes)) {
+                escaped += bytes;
+            }
+            i += sequence.Length;
             continue;
         }
         switch (c) {
@@ -77,6 +88,7 @@ std::string EscapeCharacterData(std::string_view text) {
                 escaped += c;
             }
         }
+        ++i;
     }
     return escaped;
 }

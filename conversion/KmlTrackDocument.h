@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
+// The description may hold any bytes: it is written as UTF-8 character data
+// that every XML parser takes (markup characters escaped, characters XML
+// forbids left out, ill-formed UTF-8 replaced by U+FFFD).
 void WriteKmlHeader(TOutputStream& stream, std::string_view description, TAltitudeSource altitudeSource);
 void WriteKmlFooter(TOutputStream& stream);
 

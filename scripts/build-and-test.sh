@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh cmake ninja-build g++ libgtest-dev \
+scripts/install-packages.sh cmake ninja-build g++ libgtest-dev libxml2-dev \
   qt6-base-dev fonts-liberation xvfb xauth xdotool xclip imagemagick \
   desktop-file-utils libxml2-utils
 

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev
+scripts/install-packages.sh cmake ninja-build clang-14 libclang-rt-14-dev libxml2-dev
 
 seconds=${ALTROVA_FUZZ_SECONDS:-60}
 build=build-fuzz

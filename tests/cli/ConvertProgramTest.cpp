@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -39,6 +40,34 @@ const std::string FeetLog =
 // A name in two lines, CR LF and a final line feed: all of it is the name.
 const std::string DescriptionBytes = "\xc3\x9c" "ber den Alpen\r\nzweiter Flug\n";
 
+// The same name as a Windows editor saves it in UTF-16, its byte-order mark
+// first.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+const std::u16string DescriptionUtf16 = u"\u00dcber den Alpen\r\n\U0001F6E9 zweiter Flug\n";
+const std::string DescriptionFromUtf16 = "\xc3\x9c" "ber den Alpen\r\n\xF0\x9F\x9B\xA9 zweiter Flug\n";
+// Lone surrogates, high and low, and an odd last byte: each one U+FFFD.
+const std::string BrokenUtf16Bytes = std::string("\xFF\xFE" "a\0\0\xD8" "b\0\0\xDC" "c", 11);
+const std::string DescriptionFromBrokenUtf16 = "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD";
+// What cmd's echo and the editors' "ANSI" setting write on a Western system.
+const std::string AnsiBytes = "Vol \xe9t\xe9\r\n";
+// Longer than one read of the file, with characters across every boundary.
+std::string LongDescription() {
+    std::string text;
+    while (text.size() < 3 * 64 * 1024) {
+        text += "Fl\xc3\xbcge \xe2\x80\x93 \xF0\x9F\x9B\xA9 ";
+    }
+    return text;
+}
+
 std::string Text(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -65,6 +94,13 @@ protected:
             {"{metres}", Folder / "metres.csv"},
             {"{feet}", Folder / "feet.csv"},
             {"{descfile}", Folder / "name.txt"},
+            {"{descbom}", Folder / "name-bom.txt"},
+            {"{desc16le}", Folder / "name-utf16le.txt"},
+            {"{desc16be}", Folder / "name-utf16be.txt"},
+            {"{desc16broken}", Folder / "name-utf16-broken.txt"},
+            {"{descansi}", Folder / "name-ansi.txt"},
+            {"{descbombad}", Folder / "name-bom-ansi.txt"},
+            {"{desclong}", Folder / "name-long.txt"},
             {"{unicode}", Folder.Path() / fs::path(u8"Fl\u00fcge \u00fcber 3000 m \u2013 Tag 1.csv")},
             {"{missing}", Folder / "missing.csv"},
             {"{out}", Output / "track.kml"},
@@ -77,6 +113,13 @@ protected:
         WriteBytes(Paths["{feet}"], FeetLog);
         WriteBytes(Paths["{unicode}"], FeetLog + MetreLog);
         WriteBytes(Paths["{descfile}"], DescriptionBytes);
+        WriteBytes(Paths["{descbom}"], "\xEF\xBB\xBF" + DescriptionBytes);
+        WriteBytes(Paths["{desc16le}"], Utf16Bytes(DescriptionUtf16, false));
+        WriteBytes(Paths["{desc16be}"], Utf16Bytes(DescriptionUtf16, true));
+        WriteBytes(Paths["{desc16broken}"], BrokenUtf16Bytes);
+        WriteBytes(Paths["{descansi}"], AnsiBytes);
+        WriteBytes(Paths["{descbombad}"], "\xEF\xBB\xBF" + AnsiBytes);
+        WriteBytes(Paths["{desclong}"], LongDescription());
     }
 
     fs::path Resolve(const std::string& token) { return Paths.at(token); }
@@ -150,6 +193,47 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
          .Inputs = {"{metres}"},
          .OutputFile = "{out}",
          .Description = DescriptionBytes},
+        {.Name = "a UTF-8 byte-order mark is no part of the name",
+         .Arguments = {"--description-file={descbom}", "-o", "{out}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .Description = DescriptionBytes},
+        {.Name = "UTF-16 little endian with its byte-order mark",
+         .Arguments = {"--description-file={desc16le}", "-o", "{out}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .Description = DescriptionFromUtf16},
+        {.Name = "UTF-16 big endian with its byte-order mark",
+         .Arguments = {"--description-file={desc16be}", "-o", "{out}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .Description = DescriptionFromUtf16},
+        {.Name = "UTF-16 with lone surrogates and an odd last byte",
+         .Arguments = {"--description-file={desc16broken}", "-o", "{out}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .Description = DescriptionFromBrokenUtf16},
+#ifdef _WIN32
+        // Read in the ANSI code page, Windows-1252 on Western systems and in
+        // wine's default setting.
+        {.Name = "text in the ANSI code page",
+         .Arguments = {"--description-file={descansi}", "-o", "{out}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .Description = "Vol \xc3\xa9t\xc3\xa9\r\n"},
+#endif
+        {.Name = "a description file longer than one read",
+         .Arguments = {"--description-file", "{desclong}", "-o", "{out}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .Description = LongDescription()},
+        {.Name = "the last description and offset win",
+         .Arguments = {"--description", "first", "--offset", "15", "-o", "{out}", "--description=second",
+                       "--offset=-3", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{out}",
+         .ZOffset = -3,
+         .Description = "second"},
         {.Name = "names beyond ASCII, with blanks",
          .Arguments = {"-o", "{unicodeout}", "--description", "\xe6\x9d\xb1\xe4\xba\xac \xe2\x80\x93 Z\xc3\xbcrich",
                        "{unicode}", "{metres}"},
@@ -211,18 +295,31 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
 
 TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
     const std::string usage = "Usage: " + Program + " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]";
+    // A usage error's whole text: what is wrong, the usage and where to look.
+    const auto usageError = [&](const std::string& problem) {
+        return Program + ": " + problem + LineEnd + usage + LineEnd +
+               "       [--description TEXT | --description-file FILE] [--] INPUT..." + LineEnd + "Try '" + Program +
+               " --help' for more information." + LineEnd;
+    };
     const struct {
         const char* Name;
         std::vector<std::string> Arguments;
         int ExitStatus;
         std::string OutputStart;
-        std::string ErrorsStart;
+        std::string Errors;
     } cases[] = {
-        {"no arguments", {}, 2, "", Program + ": no output file given (-o OUTPUT)" + LineEnd + usage + LineEnd},
+        {"no arguments", {}, 2, "", usageError("no output file given (-o OUTPUT)")},
         {"unknown altitude", {"--altitude", "air", "-o", "{out}", "{metres}"}, 2, "",
-         Program + ": --altitude takes barometer, gps or ground, not 'air'" + LineEnd + usage + LineEnd},
+         usageError("--altitude takes barometer, gps or ground, not 'air'")},
         {"unknown option", {"-o", "{out}", "--verbose", "{metres}"}, 2, "",
-         Program + ": unrecognized option '--verbose'" + LineEnd + usage + LineEnd},
+         usageError("unrecognized option '--verbose'")},
+#ifndef _WIN32
+        // Only a POSIX command line hands over bytes that are not text.
+        {"a description in Latin-1", {"--description", "Vol \xe9t\xe9", "-o", "{out}", "{metres}"}, 2, "",
+         usageError("--description takes UTF-8 text")},
+        {"a description cut inside a character", {"--description", "a\xc3", "-o", "{out}", "{metres}"}, 2, "",
+         usageError("--description takes UTF-8 text")},
+#endif
         {"--help", {"--help"}, 0, usage + LineEnd, ""},
         {"--help among settings", {"-o", "{out}", "{metres}", "-h"}, 0, usage + LineEnd, ""},
         {"--version", {"--version"}, 0, Program + " " ALTROVA_VERSION + LineEnd, ""},
@@ -234,21 +331,40 @@ TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
         const TProgramRun run = Run(row.Arguments);
         EXPECT_EQ(run.ExitStatus, row.ExitStatus);
         EXPECT_EQ(run.Output.substr(0, row.OutputStart.size()), row.OutputStart);
-        EXPECT_EQ(run.Errors.substr(0, row.ErrorsStart.size()), row.ErrorsStart);
         EXPECT_EQ(run.Output.empty(), row.OutputStart.empty());
-        EXPECT_EQ(run.Errors.empty(), row.ErrorsStart.empty());
+        EXPECT_EQ(run.Errors, row.Errors);
         EXPECT_EQ(Listing(Output), before);
     }
     // The version line is all there is.
     EXPECT_EQ(Run({"--version"}).Output, Program + " " ALTROVA_VERSION + LineEnd);
 }
 
-TEST_F(ConvertProgramTest, MissingDescriptionFileLeavesTheOutputAlone) {
-    PrepareOutput(true);
-    const auto before = Listing(Output);
-    const TProgramRun run = Run({"--description-file", "{missing}", "-o", "{out}", "{metres}"});
-    EXPECT_EQ(run.ExitStatus, 1);
-    EXPECT_EQ(run.Errors, Program + ": Unable to open " + Text(Resolve("{missing}")) + LineEnd);
-    EXPECT_EQ(run.Output, "");
-    EXPECT_EQ(Listing(Output), before);
+TEST_F(ConvertProgramTest, DescriptionFileThatCannotBeTakenLeavesTheOutputAlone) {
+    const struct {
+        const char* Name;
+        std::string File;  // a token, or a path as it is
+        std::string Message;
+    } cases[] = {
+        {"missing", "{missing}", "Unable to open {missing}"},
+        {"a folder", "{logs}", "Unable to open {logs}"},
+#ifndef _WIN32
+        // Opens, then fails at the first read.
+        {"failing while being read", "/proc/self/mem", "Unable to read /proc/self/mem"},
+        // Neither UTF-8 nor marked as UTF-16: POSIX has no code page to
+        // read it in.
+        {"text in Latin-1", "{descansi}", "Unable to read {descansi}: it is not UTF-8 text"},
+#endif
+        {"a UTF-8 byte-order mark before other text", "{descbombad}",
+         "Unable to read {descbombad}: it is not UTF-8 text"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        PrepareOutput(true);
+        const auto before = Listing(Output);
+        const TProgramRun run = Run({"--description-file", row.File, "-o", "{out}", "{metres}"});
+        EXPECT_EQ(run.ExitStatus, 1);
+        EXPECT_EQ(run.Errors, Program + ": " + Arguments({row.Message})[0] + LineEnd);
+        EXPECT_EQ(run.Output, "");
+        EXPECT_EQ(Listing(Output), before);
+    }
 }

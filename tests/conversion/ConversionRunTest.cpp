@@ -441,6 +441,26 @@ TEST_F(ConversionRunTest, SameInputTwice) {
     EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.504167,47.508333,500\n"));
 }
 
+// The input block is kept from one file to the next, so past the end of a
+// shorter file's data it still holds the longer file's bytes. A last line
+// without a line feed, cut where the earlier file's line went on, must end
+// where the data ends: cut inside its fields it gives no point, while the
+// line the block's stale bytes would complete has all 17; without only its
+// line feed it gives its point once.
+TEST_F(ConversionRunTest, LastLineEndsWithTheDataNotWithTheBlock) {
+    const std::string whole = Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
+                              Record("510", "4731.5", "N", "830.5", "E", "1");
+    for (const std::size_t cut : {whole.rfind(",270,"), whole.rfind(",E,"), whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        Settings.InputFiles = {Log("a.csv", whole), Log("b.csv", whole.substr(0, cut))};
+        const TRun run = Run();
+        ExpectComplete(run.Outcome);
+        const std::string lastPoint = cut == whole.size() - 1 ? "8.508333,47.525000,510\n" : "";
+        EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.508333,47.525000,510\n"
+                                         "8.504167,47.508333,500\n" + lastPoint));
+    }
+}
+
 // The names in a folder of any depth. The C runtime's folder listing on
 // Windows stops at 260 characters, so there the system is asked directly,
 // with the folder (absolute, normalised) in the literal form.

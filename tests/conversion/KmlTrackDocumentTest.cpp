@@ -135,6 +135,16 @@ TEST(KmlDocument, DescriptionIsCharacterData) {
         {"&amp;", "&amp;amp;"},
         {"a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c", "abc"},  // U+FFFE and U+FFFF: not XML characters
         {"\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF"},  // U+FFFD, U+FFFC, U+FFBF stay
+        // Ill-formed UTF-8: each maximal subpart becomes one U+FFFD.
+        {"Vol \xE9t\xE9\r\n", "Vol \xEF\xBF\xBDt\xEF\xBF\xBD\r\r\n"},
+        {"a\xC3", "a\xEF\xBF\xBD"},
+        {"\xE2\x82<\xF0\x9F\x98", "\xEF\xBF\xBD&lt;\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {"\xC0\xA6", "\xEF\xBF\xBD\xEF\xBF\xBD"},                    // an overlong '&'
+        {"\xF4\x90\x80\x80z", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},  // past U+10FFFF
+        {std::string("\xFF\xFE" "a\0b\0", 6), "\xEF\xBF\xBD\xEF\xBF\xBD" "ab"},       // UTF-16 read as bytes
+        {"\xEF\xBF\xBE\xEF\xBF", "\xEF\xBF\xBD"},                    // U+FFFE dropped, then a cut sequence
+        {"\xF0\x9F\x98\x80\xEF\xBB\xBF", "\xF0\x9F\x98\x80\xEF\xBB\xBF"},  // beyond the BMP; U+FEFF is a character
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.NameLine);

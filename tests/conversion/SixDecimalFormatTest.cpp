@@ -157,6 +157,26 @@ TEST(FormatSixDecimals, ValuesNearHalfMillionths) {
     }
 }
 
+// Below 2^-12 degrees (about 244 millionths) the exact rounding shifts the
+// product by 64 bits or more, so the cut result and the half bit come from
+// its high word alone while the bits below the half lie in both words. Such
+// values are the longitudes and latitudes that five-decimal minutes give next
+// to the prime meridian and the equator (0.00003' is 0.0000005 degrees): the
+// doubles nearest to each half millionth there, as read and as divided from
+// minutes, and their neighbours.
+TEST(FormatSixDecimals, HalfMillionthsBelowTwoToTheMinusTwelve) {
+    for (unsigned millionths = 0; millionths < 245; ++millionths) {
+        char text[32];
+        std::snprintf(text, sizeof text, "0.%06u5", millionths);
+        double value = 0;
+        std::from_chars(text, text + std::char_traits<char>::length(text), value);
+        SCOPED_TRACE(text);
+        if (!NeighbourhoodMatches(value) || !NeighbourhoodMatches((millionths * 6 + 3) * 1e-5 / 60.0)) {
+            return;
+        }
+    }
+}
+
 // Where whole parts written from the three-digit table end (999.9999995
 // rounds up to 1000), with neighbours and a spread around it.
 TEST(FormatSixDecimals, EndsOfTheShortWholeParts) {

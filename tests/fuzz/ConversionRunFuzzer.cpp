@@ -2,33 +2,87 @@
 // to four inputs (files of arbitrary bytes, missing files, folders, repeats),
 // what stands at the output path, and one fault to inject. The run must
 // either succeed with exactly the fixed document around well-formed
-// coordinate lines, or fail with a message that names a file it could not
-// handle, leaving the folder as it was.
+// coordinate lines, which an XML parser takes whatever the description, or
+// fail with a message that names a file it could not handle, leaving the
+// folder as it was.
 #include "ConversionRun.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
 #include "KmlTestDocument.h"
 #include "TestFiles.h"
 
+// libxml2 is at hand in every native build; a cross build for Windows has
+// none, and its documents are the same bytes.
+#if defined(ALTROVA_FUZZ_XML_PARSER)
+#include <libxml/parser.h>
+#endif
+
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The length of the maximal subpart at the start of text (a lead byte of
+// 0x80 or more): the longest prefix that some well-formed sequence starts
+// with, told from the range of code points such a prefix could still
+// complete to; at least one byte. Sets wellFormed when it is a whole sequence.
+std::size_t MaximalSubpart(std::string_view text, bool& wellFormed) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    wellFormed = false;
+    if (length == 0) {
+        return 1;
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    std::uint32_t prefix = lead & (0x7F >> length);
+    std::size_t taken = 1;
+    for (; taken < length; ++taken) {
+        if (taken == text.size() || (static_cast<unsigned char>(text[taken]) & 0xC0) != 0x80) {
+            break;
+        }
+        const std::uint32_t next = prefix << 6 | (static_cast<unsigned char>(text[taken]) & 0x3F);
+        const int freeBits = 6 * static_cast<int>(length - taken - 1);
+        const std::uint32_t low = next << freeBits;
+        const std::uint32_t high = low | ((std::uint32_t{1} << freeBits) - 1);
+        const bool reachesValid = high >= smallest[length] && low <= 0x10FFFF &&
+                                  !(low >= 0xD800 && high <= 0xDFFF);
+        if (!reachesValid) {
+            break;
+        }
+        prefix = next;
+    }
+    if (taken == length) {
+        wellFormed = true;
+        return length;
+    }
+    return taken;
+}
+
 // The description as line 4 carries it: markup characters escaped, the
-// characters that XML forbids (controls, U+FFFE, U+FFFF) left out, line feeds
-// as CR LF.
+// characters that XML forbids (controls, U+FFFE, U+FFFF) left out, each
+// maximal subpart of ill-formed UTF-8 as U+FFFD, line feeds as CR LF.
 std::string ExpectedName(const std::string& description) {
     std::string name;
-    for (std::size_t i = 0; i < description.size(); ++i) {
+    for (std::size_t i = 0; i < description.size();) {
         const char c = description[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (description.compare(i, 3, "\xEF\xBF\xBE") == 0 || description.compare(i, 3, "\xEF\xBF\xBF") == 0) {
-            i += 2;
-        } else if (c == '&') {
+        if (byte >= 0x80) {
+            bool wellFormed = false;
+            const std::size_t length = MaximalSubpart(std::string_view(description).substr(i), wellFormed);
+            const std::string sequence = description.substr(i, length);
+            if (!wellFormed) {
+                name += "\xEF\xBF\xBD";
+            } else if (sequence != "\xEF\xBF\xBE" && sequence != "\xEF\xBF\xBF") {
+                name += sequence;
+            }
+            i += length;
+            continue;
+        }
+        if (c == '&') {
             name += "&amp;";
         } else if (c == '<') {
             name += "&lt;";
@@ -39,9 +93,25 @@ std::string ExpectedName(const std::string& description) {
         } else if (byte >= 0x20 || c == '\t' || c == '\r') {
             name += c;
         }
+        ++i;
     }
     return name;
 }
+
+#if defined(ALTROVA_FUZZ_XML_PARSER)
+// What a real XML parser says of the document: true when well-formed.
+bool ParsesAsXml(const std::string& document) {
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    FuzzCheck(context != nullptr, "the XML parser starts");
+    const xmlDocPtr parsed = xmlCtxtReadMemory(context, document.data(), static_cast<int>(document.size()),
+                                               "track.kml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                               XML_PARSE_NOWARNING);
+    const bool wellFormed = parsed != nullptr && context->wellFormed;
+    xmlFreeDoc(parsed);
+    xmlFreeParserCtxt(context);
+    return wellFormed;
+}
+#endif
 
 void CheckDocument(const std::string& document, const std::string& description, TAltitudeSource source) {
     const std::string problem = KmlDocumentProblem(document, ExpectedName(description),
@@ -50,38 +120,14 @@ void CheckDocument(const std::string& document, const std::string& description, 
         std::fprintf(stderr, "%s\n", problem.c_str());
     }
     FuzzCheck(problem.empty(), "a document is the header, coordinate lines and the footer");
+#if defined(ALTROVA_FUZZ_XML_PARSER)
+    FuzzCheck(ParsesAsXml(document), "a document is well-formed XML");
+#endif
 }
 
-// The settings carry UTF-8: a description that is not valid UTF-8 is taken
-// as Latin-1 and encoded, so every case stays within the contract.
-bool IsValidUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = code << 6 | (next & 0x3F);
-        }
-        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-std::string AsUtf8(const std::string& text) {
-    if (IsValidUtf8(text)) {
-        return text;
-    }
+// Text that is well-formed UTF-8 throughout, for the cases that should keep
+// every byte of the description: each byte of 0x80 or more read as Latin-1.
+std::string AsLatin1InUtf8(const std::string& text) {
     std::string encoded;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -110,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.AltitudeSource = static_cast<TAltitudeSource>(options % 4 == 3 ? options : options % 4);
     settings.ForceFeet = options & 0x10;
     settings.ZOffset = static_cast<std::int32_t>(input.Word());
-    settings.Description = AsUtf8(input.Text(200));
+    // Any bytes at all, or the same read as Latin-1 so that multibyte text
+    // comes through whole.
+    const std::string description = input.Text(200);
+    settings.Description = options & 0x20 ? AsLatin1InUtf8(description) : description;
 
     const std::uint8_t outputKind = input.Byte() % 3;  // none, an old file, a folder
     settings.OutputFile = folder / "track.kml";
