@@ -1,6 +1,7 @@
 #include "ByteStreams.h"
 #include "FileFaults.h"
 #include "LogLineFields.h"
+#include "StandardFallbacks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -116,12 +117,12 @@ TEST(ParseRealNumber, DecimalsMatchTheGeneralConversionBitForBit) {
             text += static_cast<char>('0' + random() % (d == 0 && i % 3 == 0 ? 1 : 10));
         }
         double expected = 0;
-        std::from_chars(text.data(), text.data() + text.size(), expected);
+        StandardFallbacks::ReadDouble(text.data(), text.data() + text.size(), expected);
         double actual = -1;
         ASSERT_TRUE(ParseRealNumber(("-" + text).c_str(), actual)) << text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(-expected)) << text;
+        ASSERT_EQ(StandardFallbacks::bit_cast<std::uint64_t>(actual), StandardFallbacks::bit_cast<std::uint64_t>(-expected)) << text;
         ASSERT_TRUE(ParseRealNumber(text.c_str(), actual)) << text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << text;
+        ASSERT_EQ(StandardFallbacks::bit_cast<std::uint64_t>(actual), StandardFallbacks::bit_cast<std::uint64_t>(expected)) << text;
     }
 }
 
