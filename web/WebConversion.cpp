@@ -22,8 +22,9 @@ namespace {
 // lies, and tells the page how many bytes the run has read so far. A File the
 // browser can no longer read (removed or changed since it was chosen) fails
 // this read, as a read error does on the desktop, instead of ending the whole
-// run. Each block's buffer is let go at once: left to the collector, a run
-// over a large log held hundreds of megabytes of them.
+// run. Each block's buffer is let go at once, by handing it to a message
+// port whose other end is closed: left to the collector, a run over a large
+// log held hundreds of megabytes of them.
 EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
     try {
         const stream = FS.getStream(descriptor);
@@ -34,13 +35,13 @@ EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
         }
         if (!Module.fileReader) {
             Module.fileReader = new FileReaderSync();
+            Module.blockSink = new MessageChannel();
+            Module.blockSink.port2.close();
         }
         const block = Module.fileReader.readAsArrayBuffer(file.slice(stream.position, end));
         const read = block.byteLength;
         HEAPU8.set(new Uint8Array(block), buffer);
-        if (block.transfer) {
-            block.transfer(0);
-        }
+        Module.blockSink.port1.postMessage(null, [block]);
         stream.position += read;
         Module.onBytesRead(read);
         return read;

@@ -29,6 +29,7 @@ export async function launchBrowser(downloadFolder, proxyPort) {
     let resolve;
     let reject;
     const done = new Promise((yes, no) => { resolve = yes; reject = no; });
+    done.catch(() => {});  // a download nobody waits for may end any way
     finished.set(guid, { resolve, reject });
     downloads.push({ name: suggestedFilename, guid, done });
   });
