@@ -18,30 +18,41 @@
 
 namespace {
 
-// Reads a block of the File that WORKERFS mounted at the descriptor, where it
-// lies, and tells the page how many bytes the run has read so far. A File the
-// browser can no longer read (removed or changed since it was chosen) fails
-// this read, as a read error does on the desktop, instead of ending the whole
-// run. Each block's buffer is let go at once, by handing it to a message
-// port whose other end is closed: left to the collector, a run over a large
-// log held hundreds of megabytes of them.
+// Reads from the File that WORKERFS mounted at the descriptor, where it lies,
+// and tells the page how many bytes the run has read so far. The browser is
+// asked for a few mebibytes at a time (ReadAheadBytes), as each request
+// costs far more than the bytes it brings; the stream's blocks are served
+// from that. A File the browser can no longer read (removed or changed since
+// it was chosen) fails the read, as a read error does on the desktop,
+// instead of ending the whole run. Each buffer is let go at once, by handing
+// it to a message port whose other end is closed: left to the collector, a
+// run over a large log held hundreds of megabytes of them.
 EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
+    const ReadAheadBytes = 8 * 1024 * 1024;
     try {
         const stream = FS.getStream(descriptor);
         const file = stream.node.contents;
-        const end = Math.min(stream.position + count, file.size);
-        if (end <= stream.position) {
-            return 0;
-        }
         if (!Module.fileReader) {
             Module.fileReader = new FileReaderSync();
             Module.blockSink = new MessageChannel();
             Module.blockSink.port2.close();
         }
-        const block = Module.fileReader.readAsArrayBuffer(file.slice(stream.position, end));
-        const read = block.byteLength;
-        HEAPU8.set(new Uint8Array(block), buffer);
-        Module.blockSink.port1.postMessage(null, [block]);
+        let ahead = stream.readAhead;
+        if (!ahead || stream.position < ahead.start || stream.position >= ahead.start + ahead.bytes.length) {
+            if (ahead) {
+                Module.blockSink.port1.postMessage(null, [ahead.bytes.buffer]);
+                stream.readAhead = null;
+            }
+            const end = Math.min(stream.position + Math.max(count, ReadAheadBytes), file.size);
+            if (end <= stream.position) {
+                return 0;
+            }
+            const block = Module.fileReader.readAsArrayBuffer(file.slice(stream.position, end));
+            ahead = stream.readAhead = { start: stream.position, bytes: new Uint8Array(block) };
+        }
+        const from = stream.position - ahead.start;
+        const read = Math.min(count, ahead.bytes.length - from);
+        HEAPU8.set(ahead.bytes.subarray(from, from + read), buffer);
         stream.position += read;
         Module.onBytesRead(read);
         return read;

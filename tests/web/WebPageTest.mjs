@@ -404,6 +404,9 @@ describe('everyone can use the page', () => {
     }
     assert.deepEqual(order.map((stop) => stop.id),
                      ['descriptionText', 'remove', 'addBtn', 'outputEdit', '0', 'feetChk', 'zOffsetEdit', 'convertBtn']);
+    // Cancel and the bar show only while a run goes on.
+    assert.deepEqual(await page.evaluate(() => ['cancelBtn', 'progressArea'].map(
+      (id) => document.getElementById(id).getClientRects().length)), [0, 0]);
     for (const stop of order) {
       assert.notEqual(stop.outline, 'none', `focus on ${stop.id} is visible`);
     }
