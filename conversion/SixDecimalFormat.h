@@ -156,7 +156,8 @@ inline TRoundedPair RoundUsualPairPortable(double first, double second) {
     const auto secondBits = StandardFallbacks::bit_cast<std::uint64_t>(second);
     constexpr std::uint64_t MagnitudeBits = ~(std::uint64_t{1} << 63);
     TRoundedPair pair{};
-    const bool firstUsual = RoundUsualMagnitude(StandardFallbacks::bit_cast<double>(firstBits & MagnitudeBits), pair.FirstMillionths);
+    const bool firstUsual =
+        RoundUsualMagnitude(StandardFallbacks::bit_cast<double>(firstBits & MagnitudeBits), pair.FirstMillionths);
     const bool secondUsual =
         RoundUsualMagnitude(StandardFallbacks::bit_cast<double>(secondBits & MagnitudeBits), pair.SecondMillionths);
     pair.Signs = static_cast<unsigned>(firstBits >> 63) | static_cast<unsigned>(secondBits >> 63) << 1;

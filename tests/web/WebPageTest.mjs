@@ -215,6 +215,31 @@ describe('the page converts as altrova-convert does', () => {
     assertSameDocument(documents[0].bytes, nativeDocument({ files: [second, first, third] }), 'moved logs');
   });
 
+  test('logs dropped onto the page join the list after those added, in the order dropped', async () => {
+    const added = writeLog('added.csv', [Header, ...records(3, 0)]);
+    const dropped = [writeLog('dropped1.csv', [FeetHeader, ...records(3, 10)]),
+                     writeLog('dropped2.csv', [Header, ...records(3, 20)], '\n')];
+    const { text, documents } = await convertOnPage({ files: [added] }, {
+      beforeConvert: async () => {
+        const contents = dropped.map((file) => [path.basename(file), fs.readFileSync(file, 'latin1')]);
+        await page.evaluate((files) => {
+          const transfer = new DataTransfer();
+          for (const [name, text] of files) {
+            transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+          }
+          const target = document.querySelector('h1');
+          target.dispatchEvent(new DragEvent('dragenter', { bubbles: true, dataTransfer: transfer }));
+          target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+          target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+        }, contents);
+        const names = await page.$$eval('#inputList .name', (items) => items.map((item) => item.textContent));
+        assert.deepEqual(names, ['added.csv', 'dropped1.csv', 'dropped2.csv']);
+      },
+    });
+    assert.equal(text, 'Conversion Complete');
+    assertSameDocument(documents[0].bytes, nativeDocument({ files: [added, ...dropped] }), 'dropped logs');
+  });
+
   test('the output name is completed by the window\'s rule, and Enter converts', async () => {
     const log = path.join(repository, 'samples/flight.csv');
     for (const [typed, expected] of [['flight', 'flight.kml'], ['flight.txt', 'flight.txt'], ['day.', 'day.'],
