@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// std::bit_cast, or its stand-in where the library lacks it.
+using StandardFallbacks::bit_cast;
+
 namespace {
 
 // Splits a copy of text and returns the fields as strings, checking on the
@@ -120,9 +123,9 @@ TEST(ParseRealNumber, DecimalsMatchTheGeneralConversionBitForBit) {
         StandardFallbacks::ReadDouble(text.data(), text.data() + text.size(), expected);
         double actual = -1;
         ASSERT_TRUE(ParseRealNumber(("-" + text).c_str(), actual)) << text;
-        ASSERT_EQ(StandardFallbacks::bit_cast<std::uint64_t>(actual), StandardFallbacks::bit_cast<std::uint64_t>(-expected)) << text;
+        ASSERT_EQ(bit_cast<std::uint64_t>(actual), bit_cast<std::uint64_t>(-expected)) << text;
         ASSERT_TRUE(ParseRealNumber(text.c_str(), actual)) << text;
-        ASSERT_EQ(StandardFallbacks::bit_cast<std::uint64_t>(actual), StandardFallbacks::bit_cast<std::uint64_t>(expected)) << text;
+        ASSERT_EQ(bit_cast<std::uint64_t>(actual), bit_cast<std::uint64_t>(expected)) << text;
     }
 }
 

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// std::bit_cast, or its stand-in where the library lacks it.
+using StandardFallbacks::bit_cast;
+
 namespace {
 
 std::string Formatted(double value) {
@@ -56,12 +59,12 @@ private:
 bool MatchesReferences(double value) {
     const std::string text = Formatted(value);
     if (text != ByToChars(value)) {
-        ADD_FAILURE() << "value " << StandardFallbacks::bit_cast<std::uint64_t>(value) << " printed " << text << ", to_chars "
+        ADD_FAILURE() << "value " << bit_cast<std::uint64_t>(value) << " printed " << text << ", to_chars "
                       << ByToChars(value);
         return false;
     }
     if (std::isfinite(value) && text != ByPrintf(value)) {
-        ADD_FAILURE() << "value " << StandardFallbacks::bit_cast<std::uint64_t>(value) << " printed " << text << ", printf "
+        ADD_FAILURE() << "value " << bit_cast<std::uint64_t>(value) << " printed " << text << ", printf "
                       << ByPrintf(value);
         return false;
     }
@@ -194,7 +197,7 @@ TEST(FormatSixDecimals, RandomCoordinatesAndBitPatterns) {
             const std::uint64_t exponent = 1023 - 40 + random.Next() % 75;  // about 1e-12 to 2^35
             bits = (bits & 0x800FFFFFFFFFFFFFULL) | (exponent << 52);
         }
-        if (!MatchesReferences(StandardFallbacks::bit_cast<double>(bits))) {
+        if (!MatchesReferences(bit_cast<double>(bits))) {
             return;
         }
     }
@@ -247,7 +250,7 @@ bool RoundedPairsAgree(double first, double second) {
     if (sse2.Usual != portable.Usual || sse2.Signs != portable.Signs ||
         (portable.Usual && (sse2.FirstMillionths != portable.FirstMillionths ||
                             sse2.SecondMillionths != portable.SecondMillionths))) {
-        ADD_FAILURE() << "pair " << StandardFallbacks::bit_cast<std::uint64_t>(first) << ", " << StandardFallbacks::bit_cast<std::uint64_t>(second)
+        ADD_FAILURE() << "pair " << bit_cast<std::uint64_t>(first) << ", " << bit_cast<std::uint64_t>(second)
                       << ": the SSE2 strategy differs";
         return false;
     }
@@ -288,7 +291,7 @@ bool UsualPairMatches(double first, double second, bool mayGiveUp = false) {
         return true;
     }
     if (!usual || std::string(static_cast<const char*>(text), end) != GeneralPair(first, second) || text[24] != '#') {
-        ADD_FAILURE() << "pair " << StandardFallbacks::bit_cast<std::uint64_t>(first) << ", " << StandardFallbacks::bit_cast<std::uint64_t>(second)
+        ADD_FAILURE() << "pair " << bit_cast<std::uint64_t>(first) << ", " << bit_cast<std::uint64_t>(second)
                       << " printed " << std::string(static_cast<const char*>(text), end) << ", the general functions "
                       << GeneralPair(first, second);
         return false;
@@ -385,7 +388,7 @@ TEST(FormatUsualCoordinatePair, HalvesAndRandomValuesMatchTheGeneralText) {
                 b = (b & 0x800FFFFFFFFFFFFFULL) | (exponent << 52);
             }
         }
-        if (!UsualPairMatchesBothWays(StandardFallbacks::bit_cast<double>(bits[0]), StandardFallbacks::bit_cast<double>(bits[1]))) {
+        if (!UsualPairMatchesBothWays(bit_cast<double>(bits[0]), bit_cast<double>(bits[1]))) {
             return;
         }
     }

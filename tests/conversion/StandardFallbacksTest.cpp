@@ -65,7 +65,8 @@ void ExpectWritesAsToChars(double value, std::size_t room) {
     std::vector<char> actual(room + 1, '#');
     const std::to_chars_result reference =
         std::to_chars(expected.data(), expected.data() + room, value, std::chars_format::fixed, 6);
-    const std::to_chars_result result = StandardFallbacks::WriteFixedByPrintf(actual.data(), actual.data() + room, value, 6);
+    const std::to_chars_result result =
+        StandardFallbacks::WriteFixedByPrintf(actual.data(), actual.data() + room, value, 6);
     ASSERT_EQ(result.ec, reference.ec) << bit_cast<std::uint64_t>(value);
     ASSERT_EQ(result.ptr - actual.data(), reference.ptr - expected.data()) << bit_cast<std::uint64_t>(value);
     if (result.ec == std::errc{}) {
