@@ -1,5 +1,7 @@
 #include "LogLineFields.h"
 
+#include "StandardFallbacks.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -177,7 +179,7 @@ bool ParseRealNumber(const char* text, double& value) {
     }
 
     double magnitude = 0.0;
-    const auto result = std::from_chars(digits, p, magnitude, std::chars_format::general);
+    const auto result = StandardFallbacks::ReadDouble(digits, p, magnitude);
     if (result.ec == std::errc::result_out_of_range) {
         magnitude = DecimalMagnitude(digits, digitsEnd, exponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (result.ec != std::errc{} || result.ptr != p) {

@@ -47,7 +47,7 @@ constexpr double IntegerPathLimit = 4294967296.0;  // 2^32
 // lies above the half. When k - 1 >= 73 the whole product is below the half:
 // the value rounds to 0.
 std::uint64_t ExactRoundToMillionths(double magnitude) {
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = StandardFallbacks::bit_cast<std::uint64_t>(magnitude);
     const auto biased = static_cast<int>(bits >> 52);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
@@ -94,7 +94,7 @@ std::uint64_t RoundToMillionths(double magnitude) {
     const double scaled = magnitude * static_cast<double>(Million);
     const double shifted = scaled + WholeNumberShift;
     if (std::abs(scaled - (shifted - WholeNumberShift)) != 0.5) {
-        return std::bit_cast<std::uint64_t>(shifted) & ((std::uint64_t{1} << 52) - 1);
+        return StandardFallbacks::bit_cast<std::uint64_t>(shifted) & ((std::uint64_t{1} << 52) - 1);
     }
     return ExactRoundToMillionths(magnitude);
 }
@@ -165,5 +165,5 @@ char* FormatSixDecimals(char* dest, double value) {
         ByteWords::Store(p, NumberText::PointSixDigitsAndComma(decimals / Thousand, decimals % Thousand));
         return p + 7;
     }
-    return std::to_chars(dest, dest + MaxSixDecimalLength, value, std::chars_format::fixed, 6).ptr;
+    return StandardFallbacks::WriteFixed(dest, dest + MaxSixDecimalLength, value, 6).ptr;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ByteWords.h"
+#include "StandardFallbacks.h"
 
 #include <array>
 #include <bit>
@@ -145,19 +146,20 @@ inline bool RoundUsualMagnitude(double magnitude, std::uint32_t& millionths) {
     const double scaled = magnitude * static_cast<double>(Million);
     const double shifted = scaled + WholeNumberShift;
     const double fraction = scaled - (shifted - WholeNumberShift);
-    millionths = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted));
+    millionths = static_cast<std::uint32_t>(StandardFallbacks::bit_cast<std::uint64_t>(shifted));
     // Bitwise, so that the three tests make one branch where they are used.
     return (scaled < UsualScaledLimit) & (fraction != 0.5) & (fraction != -0.5);
 }
 
 inline TRoundedPair RoundUsualPairPortable(double first, double second) {
-    const auto firstBits = std::bit_cast<std::uint64_t>(first);
-    const auto secondBits = std::bit_cast<std::uint64_t>(second);
+    const auto firstBits = StandardFallbacks::bit_cast<std::uint64_t>(first);
+    const auto secondBits = StandardFallbacks::bit_cast<std::uint64_t>(second);
     constexpr std::uint64_t MagnitudeBits = ~(std::uint64_t{1} << 63);
     TRoundedPair pair{};
-    const bool firstUsual = RoundUsualMagnitude(std::bit_cast<double>(firstBits & MagnitudeBits), pair.FirstMillionths);
+    const bool firstUsual =
+        RoundUsualMagnitude(StandardFallbacks::bit_cast<double>(firstBits & MagnitudeBits), pair.FirstMillionths);
     const bool secondUsual =
-        RoundUsualMagnitude(std::bit_cast<double>(secondBits & MagnitudeBits), pair.SecondMillionths);
+        RoundUsualMagnitude(StandardFallbacks::bit_cast<double>(secondBits & MagnitudeBits), pair.SecondMillionths);
     pair.Signs = static_cast<unsigned>(firstBits >> 63) | static_cast<unsigned>(secondBits >> 63) << 1;
     pair.Usual = firstUsual & secondUsual;
     return pair;

@@ -2,7 +2,8 @@
 # Builds everything and runs every test: a plain build, then the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the conversion core
 # and altrova-convert cross-built for Windows with their tests run under wine,
-# and the Debian package and the Windows installer installed and tried.
+# the web page built with Emscripten and tried in headless Chromium, and the
+# Debian package and the Windows installer installed and tried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,7 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 scripts/test-windows.sh
+scripts/test-web.sh
 scripts/test-packages.sh
 scripts/test-xml.sh
 scripts/test-fuzz.sh

@@ -1,6 +1,7 @@
 #include "ByteStreams.h"
 #include "FileFaults.h"
 #include "LogLineFields.h"
+#include "StandardFallbacks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+// std::bit_cast, or its stand-in where the library lacks it.
+using StandardFallbacks::bit_cast;
 
 namespace {
 
@@ -116,12 +120,12 @@ TEST(ParseRealNumber, DecimalsMatchTheGeneralConversionBitForBit) {
             text += static_cast<char>('0' + random() % (d == 0 && i % 3 == 0 ? 1 : 10));
         }
         double expected = 0;
-        std::from_chars(text.data(), text.data() + text.size(), expected);
+        StandardFallbacks::ReadDouble(text.data(), text.data() + text.size(), expected);
         double actual = -1;
         ASSERT_TRUE(ParseRealNumber(("-" + text).c_str(), actual)) << text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(-expected)) << text;
+        ASSERT_EQ(bit_cast<std::uint64_t>(actual), bit_cast<std::uint64_t>(-expected)) << text;
         ASSERT_TRUE(ParseRealNumber(text.c_str(), actual)) << text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << text;
+        ASSERT_EQ(bit_cast<std::uint64_t>(actual), bit_cast<std::uint64_t>(expected)) << text;
     }
 }
 

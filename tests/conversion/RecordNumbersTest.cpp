@@ -1,6 +1,7 @@
 #include "DegreesMinutes.h"
 #include "LogLineFields.h"
 #include "RecordNumbers.h"
+#include "StandardFallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// std::bit_cast, or its stand-in where the library lacks it.
+using StandardFallbacks::bit_cast;
 
 namespace {
 
@@ -74,13 +78,13 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         line[at + text.size()] = followers[random() % sizeof followers];
         double actual = -333.0;
         ASSERT_EQ(ParseRealInLine(line, field, actual), expectedStored) << text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) << text;
+        ASSERT_EQ(bit_cast<std::uint64_t>(actual), bit_cast<std::uint64_t>(expected)) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
         for (const double degrees : {ParseDegreesInLine(line, field), ParseDegreesInLine<true>(line, field)}) {
             if (std::isnan(expectedDegrees)) {
                 ASSERT_TRUE(std::isnan(degrees)) << text;
             } else {
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(degrees), std::bit_cast<std::uint64_t>(expectedDegrees)) << text;
+                ASSERT_EQ(bit_cast<std::uint64_t>(degrees), bit_cast<std::uint64_t>(expectedDegrees)) << text;
             }
         }
     }
@@ -134,7 +138,7 @@ TEST(RecordNumbers, DecimalPartsLikeThePortableSteps) {
         const RecordNumbers::TDecimalParts expected = RecordNumbers::DecimalPartsPortable(whole, fraction);
         const RecordNumbers::TDecimalParts actual = RecordNumbers::DecimalPartsSse2(whole, fraction);
         ASSERT_EQ(actual.Whole, expected.Whole);
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual.Scaled), std::bit_cast<std::uint64_t>(expected.Scaled));
+        ASSERT_EQ(bit_cast<std::uint64_t>(actual.Scaled), bit_cast<std::uint64_t>(expected.Scaled));
     }
 }
 #endif

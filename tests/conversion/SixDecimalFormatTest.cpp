@@ -1,4 +1,5 @@
 #include "SixDecimalFormat.h"
+#include "StandardFallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// std::bit_cast, or its stand-in where the library lacks it.
+using StandardFallbacks::bit_cast;
+
 namespace {
 
 std::string Formatted(double value) {
@@ -23,7 +27,7 @@ std::string Formatted(double value) {
 // (which the tests never leave).
 std::string ByToChars(double value) {
     char text[MaxSixDecimalLength];
-    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
+    return std::string(text, StandardFallbacks::WriteFixed(text, text + sizeof text, value, 6).ptr);
 }
 
 std::string ByPrintf(double value) {
@@ -55,12 +59,12 @@ private:
 bool MatchesReferences(double value) {
     const std::string text = Formatted(value);
     if (text != ByToChars(value)) {
-        ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(value) << " printed " << text << ", to_chars "
+        ADD_FAILURE() << "value " << bit_cast<std::uint64_t>(value) << " printed " << text << ", to_chars "
                       << ByToChars(value);
         return false;
     }
     if (std::isfinite(value) && text != ByPrintf(value)) {
-        ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(value) << " printed " << text << ", printf "
+        ADD_FAILURE() << "value " << bit_cast<std::uint64_t>(value) << " printed " << text << ", printf "
                       << ByPrintf(value);
         return false;
     }
@@ -150,7 +154,7 @@ TEST(FormatSixDecimals, ValuesNearHalfMillionths) {
         std::snprintf(text, sizeof text, "%llu.%06llu5", static_cast<unsigned long long>(millionths / 1000000),
                       static_cast<unsigned long long>(millionths % 1000000));
         double value = 0;
-        std::from_chars(text, text + std::char_traits<char>::length(text), value);
+        StandardFallbacks::ReadDouble(text, text + std::char_traits<char>::length(text), value);
         if (!NeighbourhoodMatches(value)) {
             return;
         }
@@ -213,7 +217,7 @@ TEST(FormatSixDecimals, RandomCoordinatesAndBitPatterns) {
             const std::uint64_t exponent = 1023 - 40 + random.Next() % 75;  // about 1e-12 to 2^35
             bits = (bits & 0x800FFFFFFFFFFFFFULL) | (exponent << 52);
         }
-        if (!MatchesReferences(std::bit_cast<double>(bits))) {
+        if (!MatchesReferences(bit_cast<double>(bits))) {
             return;
         }
     }
@@ -266,7 +270,7 @@ bool RoundedPairsAgree(double first, double second) {
     if (sse2.Usual != portable.Usual || sse2.Signs != portable.Signs ||
         (portable.Usual && (sse2.FirstMillionths != portable.FirstMillionths ||
                             sse2.SecondMillionths != portable.SecondMillionths))) {
-        ADD_FAILURE() << "pair " << std::bit_cast<std::uint64_t>(first) << ", " << std::bit_cast<std::uint64_t>(second)
+        ADD_FAILURE() << "pair " << bit_cast<std::uint64_t>(first) << ", " << bit_cast<std::uint64_t>(second)
                       << ": the SSE2 strategy differs";
         return false;
     }
@@ -307,7 +311,7 @@ bool UsualPairMatches(double first, double second, bool mayGiveUp = false) {
         return true;
     }
     if (!usual || std::string(static_cast<const char*>(text), end) != GeneralPair(first, second) || text[24] != '#') {
-        ADD_FAILURE() << "pair " << std::bit_cast<std::uint64_t>(first) << ", " << std::bit_cast<std::uint64_t>(second)
+        ADD_FAILURE() << "pair " << bit_cast<std::uint64_t>(first) << ", " << bit_cast<std::uint64_t>(second)
                       << " printed " << std::string(static_cast<const char*>(text), end) << ", the general functions "
                       << GeneralPair(first, second);
         return false;
@@ -404,7 +408,7 @@ TEST(FormatUsualCoordinatePair, HalvesAndRandomValuesMatchTheGeneralText) {
                 b = (b & 0x800FFFFFFFFFFFFFULL) | (exponent << 52);
             }
         }
-        if (!UsualPairMatchesBothWays(std::bit_cast<double>(bits[0]), std::bit_cast<double>(bits[1]))) {
+        if (!UsualPairMatchesBothWays(bit_cast<double>(bits[0]), bit_cast<double>(bits[1]))) {
             return;
         }
     }

@@ -1,0 +1,466 @@
+// The web page in headless Chromium, served from 127.0.0.1: every document it
+// offers for download is byte for byte what altrova-convert writes with the
+// same settings; large logs are read in place with the progress bar moving and
+// the tab's memory bounded; Cancel and files that cannot be read leave no
+// download; the page asks nothing of any other origin (the browser's own
+// requests go to the test's server as its proxy, which refuses them).
+//
+// Environment: ALTROVA_WEB_SITE (the page's folder), ALTROVA_CONVERT (the
+// native altrova-convert), ALTROVA_BENCH (ConversionBench, which writes the
+// large logger-shaped log), ALTROVA_ARTIFACTS (where the screenshot goes),
+// CHROMIUM (default /usr/bin/chromium), ALTROVA_WEB_LARGE_MB (default 200).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fillPage, launchBrowser, replaceText, startServer, waitForOutcome } from './PageHarness.mjs';
+
+const site = process.env.ALTROVA_WEB_SITE;
+const convert = process.env.ALTROVA_CONVERT;
+const bench = process.env.ALTROVA_BENCH;
+const artifacts = process.env.ALTROVA_ARTIFACTS;
+const largeMb = Number(process.env.ALTROVA_WEB_LARGE_MB || 200);
+const repository = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'altrova-web-'));
+const downloadFolder = path.join(work, 'downloads');
+const logFolder = path.join(work, 'logs');
+fs.mkdirSync(downloadFolder);
+fs.mkdirSync(logFolder);
+
+let server;
+let chromium;
+let page;
+// Every request of the pages and of their workers.
+const pageRequests = [];
+
+async function openPage() {
+  const opened = await chromium.browser.newPage();
+  opened.on('pageerror', (error) => console.error('page error:', error.message));
+  opened.on('request', (request) => pageRequests.push(request.url()));
+  // Puppeteer holds a new worker until its handlers are set, so the worker's
+  // first request is seen too.
+  opened.on('workercreated', (worker) => {
+    worker.client.on('Network.requestWillBeSent', ({ request }) => pageRequests.push(request.url));
+    worker.client.send('Network.enable').catch(() => {});
+  });
+  return opened;
+}
+
+before(async () => {
+  assert.ok(site && convert && bench, 'ALTROVA_WEB_SITE, ALTROVA_CONVERT and ALTROVA_BENCH must be set');
+  server = await startServer(site);
+  chromium = await launchBrowser(downloadFolder, server.port);
+  page = await openPage();
+});
+
+after(async () => {
+  if (chromium) {
+    await chromium.close();
+  }
+  if (server) {
+    await server.close();
+  }
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// Writes a log into the work folder; lines joined by the given line end.
+function writeLog(name, lines, lineEnd = '\r\n', tail = lineEnd) {
+  const file = path.join(logFolder, name);
+  fs.writeFileSync(file, Buffer.from(lines.join(lineEnd) + tail, 'latin1'));
+  return file;
+}
+
+const Header = 'Index,Date,Time,Flags,Alt_m,Speed,Heading,Climb,Temp,Fix,Latitude,NS,Longitude,EW,Sats,HDOP,GpsAlt_m,Check';
+const FeetHeader = 'Index,Date,Time,Flags,AltF,Speed,Heading,Climb,Temp,Fix,Latitude,NS,Longitude,EW,Sats,HDOP,GpsAltF,Check';
+
+// One record with the fields the conversion reads.
+function record(index, { alt = 500 + index * 7, lat = 4730.5 + index * 0.0137, ns = 'N', lon = 830.25 + index * 0.0211,
+                         ew = 'E', gps = 510 + index * 5 } = {}) {
+  const latitude = typeof lat === 'number' ? lat.toFixed(4) : lat;
+  const longitude = typeof lon === 'number' ? lon.toFixed(4).padStart(10, '0') : lon;
+  return [index, '2024-06-01', `10:00:${String(index % 60).padStart(2, '0')}.5`, 'A', alt, 42, 35, 1.5, 18.5, 3,
+          latitude, ns, longitude, ew, 9, 0.9, gps, 'x7'].join(',');
+}
+
+function records(count, from = 0, fields = {}) {
+  return Array.from({ length: count }, (unused, i) => record(from + i, fields));
+}
+
+// altrova-convert's document for the same settings, and its outcome text.
+function nativeDocument(settings) {
+  const output = path.join(work, 'native.kml');
+  fs.rmSync(output, { force: true });
+  const descriptionFile = path.join(work, 'description.txt');
+  fs.writeFileSync(descriptionFile, (settings.description || '').replace(/\n/g, '\r\n'));
+  const altitude = ['barometer', 'gps', 'ground'][settings.altitude || 0];
+  const args = ['-o', output, '--altitude', altitude, '--offset', settings.zOffset ?? '0',
+                '--description-file', descriptionFile];
+  if (settings.feet) {
+    args.push('--feet');
+  }
+  // altrova-convert wants at least one log; a log of a header alone adds
+  // nothing to the document, as no log at all does.
+  const files = settings.files && settings.files.length ? settings.files : [writeLog('header-only.csv', [Header])];
+  args.push('--', ...files);
+  const run = spawnSync(convert, args, { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return fs.readFileSync(output);
+}
+
+// Runs the page with the settings; returns its outcome and the downloads it
+// started meanwhile, each finished.
+async function convertOnPage(settings, { pressEnterIn, beforeConvert } = {}) {
+  await fillPage(page, server.origin, settings);
+  if (beforeConvert) {
+    await beforeConvert();
+  }
+  const before = chromium.downloads.length;
+  if (pressEnterIn) {
+    await page.focus(pressEnterIn);
+    await page.keyboard.press('Enter');
+  } else {
+    await page.click('#convertBtn');
+  }
+  const text = await waitForOutcome(page);
+  if (text === 'Conversion Complete') {
+    // The browser reports the download a little after the page starts it.
+    while (chromium.downloads.length === before) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+  const started = chromium.downloads.slice(before);
+  const documents = [];
+  for (const download of started) {
+    documents.push({ name: download.name, bytes: await download.done });
+  }
+  return { text, documents };
+}
+
+function assertSameDocument(actual, expected, what) {
+  assert.ok(Buffer.compare(actual, expected) === 0,
+            `${what}: the page's document (${actual.length} bytes) differs from altrova-convert's (${expected.length} bytes)`);
+}
+
+describe('the page converts as altrova-convert does', () => {
+  const feetLog = () => writeLog('feet.csv', [FeetHeader, ...records(6)]);
+  const metreLog = () => writeLog('metres.csv', [Header, ...records(5, 100)], '\n');
+  const cases = [
+    { name: 'the sample log, as the page starts', settings: { files: [path.join(repository, 'samples/flight.csv')] } },
+    { name: 'a feet header, then a metre file', settings: () => ({ files: [feetLog(), metreLog()] }) },
+    { name: 'GPS altitude from a feet column', settings: () => ({ files: [feetLog()], altitude: 1 }) },
+    { name: 'ground clamp, forced feet and a negative offset',
+      settings: () => ({ files: [metreLog()], altitude: 2, feet: true, zOffset: '-20' }) },
+    { name: 'an offset with a unit and a fraction', settings: () => ({ files: [metreLog()], zOffset: ' 15m' }),
+      also: [{ zOffset: '12.7' }, { zOffset: 'high' }, { zOffset: '+4294967302' }] },
+    { name: 'blanks around and inside fields',
+      settings: () => ({ files: [writeLog('blanks.csv', [
+        Header, '1,2,3,4,5 00,6,7,8,9,10,4730.5000, N ,00830.2500,E,14,15,1620',
+        ...records(3, 7).map((line) => line.replace(/,/g, ' ,\t')), '  ', '\t',
+      ])] }) },
+    { name: 'bad records among good ones',
+      settings: () => ({ files: [writeLog('bad.csv', [
+        Header, record(1), record(2, { ns: 'n' }), record(3, { ew: 'East' }), record(4, { ns: 'North' }),
+        record(5, { lat: -4730.5 }), record(6, { lat: '' }), record(7, { lon: 'abc' }), '1,2,3', '',
+        record(8, { lat: 0.00001 }), 'x'.repeat(300) + ',' + record(9), record(10, { alt: '' }),
+        record(11, { ns: 'S', ew: 'W' }), record(12, { lat: '1e999' }), record(13).slice(0, 40),
+        record(14, { gps: '' }),
+      ])], altitude: 1 }) },
+    { name: 'CR LF, LF alone, a bare CR and an end-of-file mark',
+      settings: () => ({ files: [
+        writeLog('crlf.csv', [Header, ...records(3)], '\r\n'),
+        writeLog('lf.csv', [Header, ...records(3, 20)], '\n', ''),
+        writeLog('cr.csv', [Header, ...records(3, 40)], '\r\r\n'),
+        writeLog('eof.csv', [Header, ...records(2, 60), '\x1a' + record(62), record(63)], '\r\n'),
+      ] }) },
+    { name: 'a multi-line description in several scripts',
+      settings: { files: [path.join(repository, 'samples/flight.csv')], description: 'Lake Zürich\nDay 2 ✈ <&>\n' } },
+    { name: 'no logs at all', settings: { files: [] } },
+  ];
+
+  for (const testCase of cases) {
+    test(testCase.name, async () => {
+      const base = typeof testCase.settings === 'function' ? testCase.settings() : testCase.settings;
+      for (const variation of [{}, ...(testCase.also || [])]) {
+        const settings = { ...base, ...variation };
+        const { text, documents } = await convertOnPage(settings);
+        assert.equal(text, 'Conversion Complete', JSON.stringify(variation));
+        assert.deepEqual(documents.map((document) => document.name), ['track.kml']);
+        assertSameDocument(documents[0].bytes, nativeDocument(settings), `${testCase.name} ${JSON.stringify(variation)}`);
+      }
+    });
+  }
+
+  test('several logs in the order the list shows after moving and removing', async () => {
+    const first = writeLog('first.csv', [Header, ...records(3, 0)]);
+    const second = writeLog('second.csv', [FeetHeader, ...records(3, 10)]);
+    const third = writeLog('third.csv', [Header, ...records(3, 20)]);
+    const spare = writeLog('spare.csv', [Header, ...records(3, 30)]);
+    // Listed as third, first, spare, second; the third moves down once, the
+    // spare goes, the second moves up twice: second, first, third.
+    const { text, documents } = await convertOnPage({ files: [third, first, spare, second] }, {
+      beforeConvert: async () => {
+        await page.click('#inputList li:nth-child(1) button[data-action="down"]');
+        await page.click('#inputList li:nth-child(3) button[data-action="remove"]');
+        await page.click('#inputList li:nth-child(3) button[data-action="up"]');
+        // The keyboard stays on the moved item's button: Enter moves it again.
+        await page.keyboard.press('Enter');
+        const names = await page.$$eval('#inputList .name', (items) => items.map((item) => item.textContent));
+        assert.deepEqual(names, ['second.csv', 'first.csv', 'third.csv']);
+      },
+    });
+    assert.equal(text, 'Conversion Complete');
+    assertSameDocument(documents[0].bytes, nativeDocument({ files: [second, first, third] }), 'moved logs');
+  });
+
+  test('logs dropped onto the page join the list after those added, in the order dropped', async () => {
+    const added = writeLog('added.csv', [Header, ...records(3, 0)]);
+    const dropped = [writeLog('dropped1.csv', [FeetHeader, ...records(3, 10)]),
+                     writeLog('dropped2.csv', [Header, ...records(3, 20)], '\n')];
+    const { text, documents } = await convertOnPage({ files: [added] }, {
+      beforeConvert: async () => {
+        const contents = dropped.map((file) => [path.basename(file), fs.readFileSync(file, 'latin1')]);
+        await page.evaluate((files) => {
+          const transfer = new DataTransfer();
+          for (const [name, text] of files) {
+            transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+          }
+          const target = document.querySelector('h1');
+          target.dispatchEvent(new DragEvent('dragenter', { bubbles: true, dataTransfer: transfer }));
+          target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+          target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+        }, contents);
+        const names = await page.$$eval('#inputList .name', (items) => items.map((item) => item.textContent));
+        assert.deepEqual(names, ['added.csv', 'dropped1.csv', 'dropped2.csv']);
+      },
+    });
+    assert.equal(text, 'Conversion Complete');
+    assertSameDocument(documents[0].bytes, nativeDocument({ files: [added, ...dropped] }), 'dropped logs');
+  });
+
+  test('the output name is completed by the window\'s rule, and Enter converts', async () => {
+    const log = path.join(repository, 'samples/flight.csv');
+    for (const [typed, expected] of [['flight', 'flight.kml'], ['flight.txt', 'flight.txt'], ['day.', 'day.'],
+                                     ['my.logs/day', 'my.logs/day.kml']]) {
+      const { text, documents } = await convertOnPage({ files: [log], outputName: typed }, { pressEnterIn: '#outputEdit' });
+      assert.equal(text, 'Conversion Complete', typed);
+      assert.equal(await page.$eval('#outputEdit', (element) => element.value), expected);
+      assert.equal(documents.length, 1, typed);
+      // The browser makes a file name of it: no folder separator, no full
+      // stop at the end.
+      assert.equal(documents[0].name, expected.replace(/\//g, '_').replace(/\.+$/, ''));
+      assertSameDocument(documents[0].bytes, nativeDocument({ files: [log] }), typed);
+    }
+  });
+
+  test('an empty output name converts nothing', async () => {
+    const { text, documents } = await convertOnPage({ files: [path.join(repository, 'samples/flight.csv')], outputName: '' });
+    assert.equal(text, 'Unable to open ');
+    assert.equal(documents.length, 0);
+  });
+});
+
+describe('runs that end without a document', () => {
+  test('a log removed or changed after it was chosen gives the error and no download', async () => {
+    for (const [name, spoil] of [['vanished.csv', (file) => fs.rmSync(file)],
+                                 ['changed.csv', (file) => fs.writeFileSync(file, 'changed since it was chosen\n')]]) {
+      const good = writeLog('good.csv', [Header, ...records(3)]);
+      const file = writeLog(name, [Header, ...records(50)]);
+      const { text, documents } = await convertOnPage({ files: [good, file] }, { beforeConvert: async () => spoil(file) });
+      assert.match(text, new RegExp(`^Unable to (open|read) ${name.replace('.', '\\.')}$`));
+      assert.equal(await page.$eval('#outcome', (element) => element.classList.contains('warning')), true);
+      assert.equal(documents.length, 0, name);
+    }
+  });
+});
+
+// Chromium's renderer processes (the page's, with its worker, among them).
+function rendererProcesses() {
+  const browserId = chromium.browser.process().pid;
+  const parents = new Map();
+  const renderers = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (fs.readFileSync(`/proc/${entry}/cmdline`, 'latin1').includes('--type=renderer')) {
+        renderers.push(Number(entry));
+      }
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  const descends = (id) => {
+    for (let at = id; at > 1; at = parents.get(at)) {
+      if (at === browserId) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return renderers.filter(descends);
+}
+
+// A process's resident memory now and at its peak, in bytes.
+function memoryOf(id) {
+  const status = fs.readFileSync(`/proc/${id}/status`, 'latin1');
+  const kilobytes = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(status)[1]) * 1024;
+  return { resident: kilobytes('VmRSS'), peak: kilobytes('VmHWM') };
+}
+
+describe('a large log', () => {
+  let largeLog;
+  let expected;
+
+  before(() => {
+    largeLog = path.join(work, 'logger.csv');
+    const run = spawnSync(bench, ['--write-logger-log', largeLog, String(largeMb)], { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    expected = nativeDocument({ files: [largeLog] });
+  });
+
+  test('converts read in place, the progress bar moving, the tab\'s memory bounded', async () => {
+    // A fresh tab, so that its renderer's peak belongs to this run.
+    await page.close();
+    page = await openPage();
+    await fillPage(page, server.origin, { files: [largeLog] });
+    const before = chromium.downloads.length;
+    // Each renderer's peak starts again from where it stands now.
+    const residentBefore = new Map();
+    for (const id of rendererProcesses()) {
+      fs.writeFileSync(`/proc/${id}/clear_refs`, '5');
+      residentBefore.set(id, memoryOf(id).resident);
+    }
+    await page.click('#convertBtn');
+    // Every value the bar shows, until the outcome comes.
+    const shown = [];
+    for (;;) {
+      const state = await page.evaluate(() => ({
+        visible: !document.getElementById('progressArea').hidden,
+        value: document.getElementById('progressBar').value,
+        outcome: document.getElementById('outcome').textContent,
+      }));
+      if (state.outcome !== '') {
+        assert.equal(state.outcome, 'Conversion Complete');
+        break;
+      }
+      if (state.visible && shown[shown.length - 1] !== state.value) {
+        shown.push(state.value);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const inBetween = shown.filter((value) => value > 0 && value < 1);
+    assert.ok(inBetween.length >= 3, `the bar showed ${JSON.stringify(shown)}`);
+    assert.deepEqual(shown, [...shown].sort((a, b) => a - b), 'the bar only moves forward');
+    assert.equal(await page.$eval('#progressArea', (element) => element.hidden), true, 'the bar goes when the run ends');
+
+    while (chromium.downloads.length === before) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    const documents = chromium.downloads.slice(before);
+    assert.equal(documents.length, 1);
+    assertSameDocument(await documents[0].done, expected, 'large log');
+
+    // The renderer that ran the page and its worker grew by about the
+    // document, not by the log: the log is read where it lies.
+    const growth = Math.max(...[...residentBefore].map(([id, resident]) => memoryOf(id).peak - resident));
+    const inputSize = fs.statSync(largeLog).size;
+    console.log(`renderer peak grew by ${(growth / 1048576).toFixed(0)} MiB for a ${(inputSize / 1048576).toFixed(0)} MiB log ` +
+                `and a ${(expected.length / 1048576).toFixed(0)} MiB document`);
+    assert.ok(growth < 2 * expected.length + 64 * 1048576,
+              `the renderer grew by ${growth} bytes for a ${expected.length}-byte document`);
+    assert.ok(growth < inputSize, `the renderer grew by ${growth} bytes for a ${inputSize}-byte log`);
+  });
+
+  test('Cancel stops the run and leaves no download', async () => {
+    await fillPage(page, server.origin, { files: [largeLog] });
+    const before = chromium.downloads.length;
+    await page.click('#convertBtn');
+    await page.waitForFunction(() => !document.getElementById('progressArea').hidden &&
+                                     document.getElementById('progressBar').value > 0, { polling: 20, timeout: 600000 });
+    await page.click('#cancelBtn');
+    assert.equal(await waitForOutcome(page), 'Conversion Cancelled');
+    assert.equal(await page.$eval('#progressArea', (element) => element.hidden), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'convertBtn');
+    // The next run's document is the only download since the cancelled one began.
+    const small = path.join(repository, 'samples/flight.csv');
+    const { text, documents } = await convertOnPage({ files: [small] });
+    assert.equal(text, 'Conversion Complete');
+    assert.equal(chromium.downloads.length - before, 1);
+    assertSameDocument(documents[0].bytes, nativeDocument({ files: [small] }), 'after Cancel');
+  });
+});
+
+describe('everyone can use the page', () => {
+  test('every control has a name a screen reader reads', async () => {
+    await fillPage(page, server.origin, { files: [path.join(repository, 'samples/flight.csv')] });
+    const unnamed = await page.$$eval('input:not([aria-hidden="true"]), textarea, button, progress', (controls) =>
+      controls.filter((control) => !(control.labels && control.labels.length) && !control.getAttribute('aria-label') &&
+                                   !control.getAttribute('aria-labelledby') && control.textContent.trim() === '')
+        .map((control) => control.outerHTML));
+    assert.deepEqual(unnamed, []);
+    const snapshot = await page.accessibility.snapshot({ interestingOnly: true });
+    const names = [];
+    const walk = (node) => { names.push(`${node.role}:${node.name}`); (node.children || []).forEach(walk); };
+    walk(snapshot);
+    for (const expected of ['textbox:Description', 'textbox:Output File', 'textbox:ZOffset', 'radio:Barometer',
+                            'radio:GPS', 'radio:Clamp to Ground (Walk/Drive)', 'checkbox:Convert Feet to Meters',
+                            'button:Add', 'button:Convert', 'button:Remove flight.csv']) {
+      assert.ok(names.includes(expected), `${expected} in ${names.join(' | ')}`);
+    }
+  });
+
+  test('the keyboard reaches every control, in order, with a visible focus', async () => {
+    await fillPage(page, server.origin, { files: [path.join(repository, 'samples/flight.csv')] });
+    await page.evaluate(() => document.activeElement.blur());
+    const order = [];
+    for (let i = 0; i < 8; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => {
+        const element = document.activeElement;
+        const style = getComputedStyle(element);
+        return { id: element.id || element.dataset.action || element.value, outline: style.outlineStyle };
+      }));
+    }
+    assert.deepEqual(order.map((stop) => stop.id),
+                     ['descriptionText', 'remove', 'addBtn', 'outputEdit', '0', 'feetChk', 'zOffsetEdit', 'convertBtn']);
+    // Cancel and the bar show only while a run goes on.
+    assert.deepEqual(await page.evaluate(() => ['cancelBtn', 'progressArea'].map(
+      (id) => document.getElementById(id).getClientRects().length)), [0, 0]);
+    for (const stop of order) {
+      assert.notEqual(stop.outline, 'none', `focus on ${stop.id} is visible`);
+    }
+  });
+
+  test('fits a phone\'s width and 200 % zoom without sideways scrolling', async () => {
+    for (const viewport of [{ width: 360, height: 740, deviceScaleFactor: 1 },
+                            { width: 640, height: 400, deviceScaleFactor: 2 }]) {
+      await page.setViewport(viewport);
+      await fillPage(page, server.origin, { files: [path.join(repository, 'samples/flight.csv')] });
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.ok(overflow <= 0, `${viewport.width} px wide: ${overflow} px too wide`);
+    }
+    await page.setViewport({ width: 800, height: 900, deviceScaleFactor: 1 });
+    await fillPage(page, server.origin, { files: [path.join(repository, 'samples/flight.csv')],
+                                          description: 'Morning flight over the lake' });
+    if (artifacts) {
+      fs.mkdirSync(artifacts, { recursive: true });
+      await page.screenshot({ path: path.join(artifacts, 'web-page.png'), fullPage: true });
+    }
+  });
+});
+
+describe('the network', () => {
+  test('the page and its workers asked nothing of any origin but their own', () => {
+    const elsewhere = pageRequests.filter((url) => !url.startsWith(`${server.origin}/`) && !url.startsWith('blob:'));
+    assert.deepEqual(elsewhere, []);
+    for (const file of ['/', '/altrova-worker.js', '/altrova-core.js', '/altrova-core.wasm']) {
+      assert.ok(pageRequests.includes(`${server.origin}${file}`), `${file} among the requests seen`);
+    }
+  });
+});

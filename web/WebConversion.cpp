@@ -1,0 +1,175 @@
+// The conversion as the web page's worker calls it: the run of the desktop,
+// over the same byte streams, with the inputs on a file system that reads the
+// browser's File objects where they lie, and the document kept as the list of
+// blocks the stream writes (Module.documentBlocks), which the worker hands to
+// the browser as it is: a file in memory would grow by copying and hold the
+// document several times over. The worker's script turns the outcome's paths
+// back into the names the user knows.
+#include "ConversionRun.h"
+#include "FileCalls.h"
+#include "KmlFileName.h"
+#include "LogLineFields.h"
+
+#include <emscripten/emscripten.h>
+
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Reads from the File that WORKERFS mounted at the descriptor, where it lies,
+// and tells the page how many bytes the run has read so far. The browser is
+// asked for a few mebibytes at a time (ReadAheadBytes), as each request
+// costs far more than the bytes it brings; the stream's blocks are served
+// from that. A File the browser can no longer read (removed or changed since
+// it was chosen) fails the read, as a read error does on the desktop,
+// instead of ending the whole run. Each buffer is let go at once, by handing
+// it to a message port whose other end is closed: left to the collector, a
+// run over a large log held hundreds of megabytes of them.
+EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
+    const ReadAheadBytes = 8 * 1024 * 1024;
+    try {
+        const stream = FS.getStream(descriptor);
+        const file = stream.node.contents;
+        if (!Module.fileReader) {
+            Module.fileReader = new FileReaderSync();
+            Module.blockSink = new MessageChannel();
+            Module.blockSink.port2.close();
+        }
+        let ahead = stream.readAhead;
+        if (!ahead || stream.position < ahead.start || stream.position >= ahead.start + ahead.bytes.length) {
+            if (ahead) {
+                Module.blockSink.port1.postMessage(null, [ahead.bytes.buffer]);
+                stream.readAhead = null;
+            }
+            const end = Math.min(stream.position + Math.max(count, ReadAheadBytes), file.size);
+            if (end <= stream.position) {
+                return 0;
+            }
+            const block = Module.fileReader.readAsArrayBuffer(file.slice(stream.position, end));
+            ahead = stream.readAhead = { start: stream.position, bytes: new Uint8Array(block) };
+        }
+        const from = stream.position - ahead.start;
+        const read = Math.min(count, ahead.bytes.length - from);
+        HEAPU8.set(ahead.bytes.subarray(from, from + read), buffer);
+        stream.position += read;
+        Module.onBytesRead(read);
+        return read;
+    } catch (error) {
+        return -1;
+    }
+});
+
+std::ptrdiff_t ReadSome(PlatformFiles::TFileHandle file, char* buffer, std::size_t count) {
+    return ReadFromBrowserFile(static_cast<int>(file), buffer, static_cast<int>(count));
+}
+
+EM_JS(void, StartDocumentBlocks, (), { Module.documentBlocks = []; });
+
+// False when the browser has no memory left for the block.
+EM_JS(int, AppendDocumentBlock, (const char* data, int count), {
+    try {
+        Module.documentBlocks.push(HEAPU8.slice(data, data + count));
+        return 1;
+    } catch (error) {
+        return 0;
+    }
+});
+
+EM_JS(void, DropDocumentBlocks, (), { Module.documentBlocks = null; });
+
+// The handle of the one document a run writes; no file has it.
+constexpr PlatformFiles::TFileHandle DocumentHandle = std::numeric_limits<PlatformFiles::TFileHandle>::max();
+
+bool BeginDocument(const std::filesystem::path& target, PlatformFiles::TReplacement& replacement) {
+    replacement = PlatformFiles::TReplacement{};
+    if (target.empty()) {
+        return false;
+    }
+    StartDocumentBlocks();
+    replacement.Target = target;
+    replacement.File = DocumentHandle;
+    return true;
+}
+
+bool WriteAll(PlatformFiles::TFileHandle file, const char* data, std::size_t count) {
+    if (file != DocumentHandle) {
+        return PlatformFileCalls().WriteAll(file, data, count);
+    }
+    return AppendDocumentBlock(data, static_cast<int>(count)) != 0;
+}
+
+bool FlushToDisk(PlatformFiles::TFileHandle file) {
+    return file == DocumentHandle || PlatformFileCalls().FlushToDisk(file);
+}
+
+bool CloseFile(PlatformFiles::TFileHandle file) {
+    return file == DocumentHandle || PlatformFileCalls().CloseFile(file);
+}
+
+// The blocks stay for the worker to take.
+bool FinishDocument(PlatformFiles::TReplacement& replacement) {
+    replacement.File = PlatformFiles::InvalidFile;
+    return true;
+}
+
+void AbandonDocument(PlatformFiles::TReplacement& replacement) {
+    if (replacement.File == DocumentHandle) {
+        DropDocumentBlocks();
+    }
+    replacement.File = PlatformFiles::InvalidFile;
+}
+
+// Keeps the outcome's text alive until the next run.
+std::string OutcomeText;
+
+// Paths are UTF-8 text, one a line.
+std::filesystem::path PathFromText(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+}  // namespace
+
+extern "C" {
+
+// Runs one conversion and returns the outcome's text. inputs holds the input
+// paths, each followed by a line feed; zOffset is the ZOffset box's text, read
+// as the window reads it.
+EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* output, const char* description,
+                                             int altitudeSource, int forceFeet, const char* zOffset) {
+    TConversionSettings settings;
+    for (std::string_view rest = inputs; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        settings.InputFiles.push_back(PathFromText(rest.substr(0, end)));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    settings.OutputFile = PathFromText(output);
+    settings.Description = description;
+    settings.AltitudeSource = static_cast<TAltitudeSource>(altitudeSource);
+    settings.ForceFeet = forceFeet != 0;
+    settings.ZOffset = ParseWholeNumber(zOffset);
+
+    TFileCalls calls = PlatformFileCalls();
+    calls.ReadSome = ReadSome;
+    calls.WriteAll = WriteAll;
+    calls.FlushToDisk = FlushToDisk;
+    calls.CloseFile = CloseFile;
+    calls.BeginReplacement = BeginDocument;
+    calls.FinishReplacement = FinishDocument;
+    calls.AbandonReplacement = AbandonDocument;
+    InstallFileCalls(&calls);
+    OutcomeText = RunConversion(settings).Text;
+    InstallFileCalls(nullptr);
+    return OutcomeText.c_str();
+}
+
+// The output name as the window completes a chosen name: ".kml" appended
+// when the name has no extension.
+EMSCRIPTEN_KEEPALIVE const char* CompleteOutputName(const char* name) {
+    static std::string completed;
+    completed = AppendKmlExtension(name, "/\\");
+    return completed.c_str();
+}
+
+}
