@@ -173,7 +173,7 @@ TEST(FormatSixDecimals, HalfMillionthsBelowTwoToTheMinusTwelve) {
         char text[32];
         std::snprintf(text, sizeof text, "0.%06u5", millionths);
         double value = 0;
-        std::from_chars(text, text + std::char_traits<char>::length(text), value);
+        StandardFallbacks::ReadDouble(text, text + std::char_traits<char>::length(text), value);
         SCOPED_TRACE(text);
         if (!NeighbourhoodMatches(value) || !NeighbourhoodMatches((millionths * 6 + 3) * 1e-5 / 60.0)) {
             return;
