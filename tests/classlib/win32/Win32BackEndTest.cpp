@@ -91,8 +91,40 @@ protected:
                                                  .Hint = "Group hint", .Items = RadioItems, .ItemIndex = 0});
     TBitBtn* Button = new TBitBtn(&Form, {.Left = 220, .Top = 100, .Width = 75, .Height = 22, .Caption = "Go",
                                           .TabOrder = 2, .Glyph = Glyph, .NumGlyphs = 2});
+    TLabel* FixedLabel = new TLabel(&Form, {.Left = 8, .Top = 100, .Width = 41, .Height = 13, .Caption = "Fixed width",
+                                            .Alignment = taRightJustify, .AutoSize = false});
 
     HWND FormWindow() const { return Form.Impl().Handle; }
+
+    // Left, top, width and height inside the form's client area.
+    RECT PlaceOf(HWND control) const
+    {
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, FormWindow(), reinterpret_cast<POINT*>(&rect), 2);
+        return RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+
+    // The size the text takes on one line in the font the control has.
+    SIZE TextSize(HWND control) const
+    {
+        wchar_t text[64] = {};
+        GetWindowTextW(control, text, 64);
+        HDC context = GetDC(control);
+        HGDIOBJ previous = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        RECT extent{0, 0, 0, 0};
+        DrawTextW(context, text, -1, &extent, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(context, previous);
+        ReleaseDC(control, context);
+        return SIZE{extent.right, extent.bottom};
+    }
+
+    static void Pump()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
 
     // The tooltip texts by the window they belong to.
     std::vector<std::pair<HWND, std::wstring>> Tools() const
@@ -188,6 +220,95 @@ TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
     EXPECT_EQ(width, 16);
     EXPECT_EQ(height, 16);
     EXPECT_EQ(list.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_LEFT));
+}
+
+TEST_F(Win32FormTest, ALabelFitsItsCaptionUnlessItKeepsItsSize)
+{
+    const SIZE text = TextSize(Label->Impl().Handle);
+    ASSERT_GT(text.cx, 0);
+    const RECT fitting = PlaceOf(Label->Impl().Handle);
+    EXPECT_EQ(fitting.left, 8);
+    EXPECT_EQ(fitting.top, 8);
+    EXPECT_EQ(fitting.right, text.cx);  // not the design's 60
+    EXPECT_GE(fitting.bottom, text.cy);
+    const RECT fixed = PlaceOf(FixedLabel->Impl().Handle);
+    EXPECT_EQ(fixed.right, 41);
+    EXPECT_EQ(fixed.bottom, 13);
+}
+
+// Moved to a monitor of 144 pixels per inch, the form scales every place and
+// size by 1.5, its font to 8 points at that density, the pictures to 24
+// pixels and the hints' wrap width; labels still fit their text.
+TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
+{
+    RECT suggested{15, 15, 615, 465};
+    SendMessageW(FormWindow(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    struct TCase {
+        const char* Name;
+        HWND Control;
+        RECT Expected;  // left, top, width, height
+    } const cases[] = {
+        {"memo", Memo->Impl().Handle, {12, 36, 300, 50}},
+        {"button", Button->Impl().Handle, {330, 150, 113, 33}},
+        {"group", Radio->Impl().Frame, {330, 12, 240, 98}},
+        {"fixed label", FixedLabel->Impl().Handle, {12, 150, 62, 20}},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const RECT place = PlaceOf(row.Control);
+        EXPECT_EQ(place.left, row.Expected.left);
+        EXPECT_EQ(place.top, row.Expected.top);
+        EXPECT_EQ(place.right, row.Expected.right);
+        EXPECT_EQ(place.bottom, row.Expected.bottom);
+    }
+    const RECT label = PlaceOf(Label->Impl().Handle);
+    EXPECT_EQ(label.left, 12);
+    EXPECT_EQ(label.right, TextSize(Label->Impl().Handle).cx);
+    for (HWND control : {Label->Impl().Handle, Memo->Impl().Handle, Radio->Impl().Buttons[1], Button->Impl().Handle}) {
+        LOGFONTW face{};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof face, &face));
+        EXPECT_EQ(face.lfHeight, -16);
+    }
+    BUTTON_IMAGELIST list{};
+    ASSERT_TRUE(SendMessageW(Button->Impl().Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+    int width = 0, height = 0;
+    ImageList_GetIconSize(list.himl, &width, &height);
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 24);
+    RECT outer{};
+    GetWindowRect(FormWindow(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 600);  // the size the system suggested
+}
+
+// In a window smaller than its controls, a control that takes the focus is
+// scrolled into view, and the wheel scrolls the client area.
+TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
+{
+    Form.Show();
+    SetWindowPos(FormWindow(), nullptr, 0, 0, 160, 90, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    Pump();
+    HWND button = Button->Impl().Handle;
+    SetFocus(button);
+    Pump();
+    RECT client{};
+    GetClientRect(FormWindow(), &client);
+    const RECT place = PlaceOf(button);
+    EXPECT_GE(place.left, 0);
+    EXPECT_GE(place.top, 0);
+    EXPECT_LE(place.left + place.right, client.right);
+    EXPECT_LE(place.top + place.bottom, client.bottom);
+
+    SetFocus(Memo->Impl().Handle);
+    Pump();
+    const RECT before = PlaceOf(Button->Impl().Handle);
+    SendMessageW(FormWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    const RECT down = PlaceOf(Button->Impl().Handle);
+    EXPECT_LT(down.top, before.top);
+    EXPECT_EQ(down.left, before.left);
+    SendMessageW(FormWindow(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    const RECT right = PlaceOf(Button->Impl().Handle);
+    EXPECT_LT(right.left, down.left);
+    EXPECT_EQ(right.top, down.top);
 }
 
 // A DROPFILES block as Explorer hands it over: wide paths, each ended by
