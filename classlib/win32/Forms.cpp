@@ -51,16 +51,7 @@ HFONT CreateFormFont(int dpi)
                        L"MS Sans Serif");
 }
 
-// The density calls of newer systems, looked up at run time so that the
-// program still starts where they are missing.
-template <class TFunction>
-TFunction SystemCall(const wchar_t* module, const char* name)
-{
-    HMODULE library = GetModuleHandleW(module);
-    if (!library)
-        library = LoadLibraryW(module);
-    return library ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
-}
+}  // namespace
 
 // Pixels per inch of the screen as a whole: what a form starts from before
 // it knows its monitor.
@@ -89,6 +80,8 @@ int WindowDpi(HWND window)
     }
     return SystemDpi();
 }
+
+namespace {
 
 int CharacterCellHeight(HWND window, HFONT font)
 {

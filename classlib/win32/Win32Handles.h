@@ -134,3 +134,22 @@ struct TBitBtn::TImpl {
 
 // The text of a window, as UTF-8.
 std::string WindowText(HWND window);
+
+// The text a message box shows for `text`: runs without a blank that are too
+// wide for the box's line, at the given density, get line breaks.
+std::wstring WithLongWordsBroken(const std::wstring& text, int dpi);
+
+// Pixels per inch of the screen as a whole, and of the monitor a window is on.
+int SystemDpi();
+int WindowDpi(HWND window);
+
+// Functions of newer systems, looked up at run time so that the program still
+// starts where they are missing; null where they are.
+template <class TFunction>
+TFunction SystemCall(const wchar_t* module, const char* name)
+{
+    HMODULE library = GetModuleHandleW(module);
+    if (!library)
+        library = LoadLibraryW(module);
+    return library ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+}

@@ -178,6 +178,50 @@ convert_once() {
   cmp "$expected" "$output" || fail "the document written at $dpi dpi differs from $expected"
 }
 
+# The outcome box that is up shows its whole text and its whole caption, on
+# the screen: every text of the box needs no more room than it has, the
+# texts together are the expected one (line breaks aside), and the caption
+# fits the title bar.
+check_box() {
+  local wanted=$1
+  probe box >"$work/box.txt"
+  python3 - "$wanted" "$work/box.txt" <<'EOF2' || fail "the box does not show all: $(cat "$work/box.txt")"
+import re, sys
+wanted, lines = sys.argv[1], open(sys.argv[2], encoding="utf-8").read().splitlines()
+errors = []
+head = lines[0].split("|")
+if head[0] != "box":
+    sys.exit("no box is up")
+bl, bt, bw, bh = map(int, re.match(r"(-?\d+),(-?\d+) (\d+)x(\d+)", head[1]).groups())
+wl, wt, ww, wh = map(int, re.match(r"(-?\d+),(-?\d+) (\d+)x(\d+)", head[3]).groups())
+if bl < wl or bt < wt or bl + bw > wl + ww or bt + bh > wt + wh:
+    errors.append("the box is not wholly on the screen")
+if int(head[5]) > int(head[7]):
+    errors.append(f"the caption needs {head[5]} pixels and has {head[7]}")
+shown = ""
+for line in lines[1:]:
+    _, needs, has, text = line.split("|", 3)
+    nw, nh = map(int, needs.split("x"))
+    hw, hh = map(int, has.split("x"))
+    if nw > hw or nh > hh:
+        errors.append(f"a text needs {needs} and has {has}")
+    shown += text
+if shown.replace("\\r", "").replace("\\n", "") != wanted:
+    errors.append(f"the box says {shown!r}")
+print("\n".join(errors), file=sys.stderr)
+sys.exit(1 if errors else 0)
+EOF2
+}
+
+# A path of 430 characters in a folder that does not exist, with folder
+# names far wider than the box, without a blank or a hyphen in them.
+long_path=$(python3 -c '
+import string, sys
+name = (string.ascii_lowercase + string.digits) * 8
+path = sys.argv[1] + "\\missing\\" + name + "\\" + name.upper()
+print(path[:430 - len("\\track.kml")] + "\\track.kml")' "$(winpath "$work")")
+[ "${#long_path}" -eq 430 ] || fail "the long path has ${#long_path} characters"
+
 for dpi in 96 120 144 192; do
   step "$dpi pixels per inch: place, layout, labels, one conversion"
   set_dpi "$dpi"
@@ -185,6 +229,21 @@ for dpi in 96 120 144 192; do
   [ "$(probe dpi)" = "$dpi" ] || fail "the window runs at $(probe dpi) dpi, not $dpi"
   check_layout "$dpi"
   convert_once "$work/out/flight-$dpi.kml"
+  if [ "$dpi" = 120 ]; then
+    step "$dpi pixels per inch: the outcome box with a path of 430 characters and with the empty path"
+    keys ctrl+a
+    xdotool type --delay 5 "$long_path"
+    keys Return
+    wait_for "the warning box" active_caption_is "Altrova Error"
+    check_box "Unable to open $long_path"
+    keys Return
+    wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+    keys ctrl+a BackSpace Return
+    wait_for "the warning box" active_caption_is "Altrova Error"
+    check_box "Unable to open "
+    keys Return
+    wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+  fi
   if [ "$dpi" = 144 ]; then
     sleep 0.5
     import -frame -window "$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)" \

@@ -6,7 +6,7 @@
 // Prints UTF-8. The probe is aware of each monitor's density itself, so it
 // sees the program's own pixels.
 //
-// Usage: WindowProbe controls | focus | active | list | dpi | labels
+// Usage: WindowProbe controls | focus | active | list | dpi | labels | box
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -256,6 +256,64 @@ int wmain(int argc, wchar_t** argv)
         }
         return 0;
     }
-    std::puts("usage: WindowProbe controls | focus | active | list | dpi | labels");
+    if (command == L"box") {
+        // The active box: where it is on the screen, the screen's work area,
+        // its caption's width and the room the title bar has for it, and
+        // for each text the size the text needs when wrapped at the width
+        // it has, beside the size it has.
+        HWND box = ThreadInfo(main).hwndActive;
+        if (!box || box == main) {
+            std::puts("none");
+            return 0;
+        }
+        const int dpi = WindowDpi(box) > 0 ? WindowDpi(box) : 96;
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        using TForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+        const auto forDpi = User32Call<TForDpi>("SystemParametersInfoForDpi");
+        if (!forDpi || !forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(dpi)))
+            SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        RECT outer{};
+        GetWindowRect(box, &outer);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+        HDC context = GetDC(box);
+        HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HGDIOBJ previous = SelectObject(context, captionFont);
+        const std::wstring caption = WideText(box);
+        RECT captionExtent{0, 0, 0, 0};
+        DrawTextW(context, caption.c_str(), int(caption.size()), &captionExtent, DT_CALCRECT | DT_SINGLELINE);
+        TITLEBARINFO title{};
+        title.cbSize = sizeof title;
+        GetTitleBarInfo(box, &title);
+        // The caption's room: the title bar less the window menu's icon and
+        // the close box, both about a caption button's width.
+        const long room = (title.rcTitleBar.right - title.rcTitleBar.left) - 2 * metrics.iCaptionWidth;
+        std::printf("box|%ld,%ld %ldx%ld|work|%ld,%ld %ldx%ld|caption|%ld|room|%ld\n", outer.left, outer.top,
+                    outer.right - outer.left, outer.bottom - outer.top, monitor.rcWork.left, monitor.rcWork.top,
+                    monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top,
+                    captionExtent.right, room);
+        HFONT messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
+        SelectObject(context, messageFont);
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassName(child) != "Static" || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                continue;
+            RECT has{};
+            GetClientRect(child, &has);
+            const std::wstring text = WideText(child);
+            RECT needs{0, 0, has.right, 0};
+            DrawTextW(context, text.c_str(), int(text.size()), &needs,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            std::printf("text|%ldx%ld|%ldx%ld|%s\n", needs.right, needs.bottom, has.right, has.bottom,
+                        Escaped(Text(child)).c_str());
+        }
+        SelectObject(context, previous);
+        ReleaseDC(box, context);
+        DeleteObject(captionFont);
+        DeleteObject(messageFont);
+        return 0;
+    }
+    std::puts("usage: WindowProbe controls | focus | active | list | dpi | labels | box");
     return 2;
 }

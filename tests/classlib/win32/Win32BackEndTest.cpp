@@ -348,6 +348,72 @@ TEST_F(Win32FormTest, DroppedFilesArriveWholeAndInOrderWithoutFolders)
     std::filesystem::remove_all(folder);
 }
 
+// A message box wraps at blanks only; a long path gets line breaks of its own
+// so that the box stays within the screen, and the text is all there.
+TEST(Win32MessageBox, RunsWiderThanTheBoxGetLineBreaksAndNothingElseChanges)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC context = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(context, font);
+    TEXTMETRICW textMetrics{};
+    GetTextMetricsW(context, &textMetrics);
+    const long line = 40 * textMetrics.tmAveCharWidth;
+    auto widthOf = [&](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    };
+
+    std::wstring longPath = L"C:\\flights";
+    for (int i = 0; longPath.size() < 400; ++i)
+        longPath += L"\\" + std::wstring(20, static_cast<wchar_t>(L'a' + i % 26));
+    const std::wstring faces(60, L'x');
+    struct TCase {
+        const char* Name;
+        std::wstring Text;
+        bool Broken;
+    } const cases[] = {
+        {"empty", L"", false},
+        {"short path", L"Unable to open C:\\logs\\x.kml", false},
+        {"lines of their own", L"one\r\ntwo words", false},
+        {"long path", L"Unable to open " + longPath, true},
+        {"beyond the BMP", std::wstring(L"\U0001F600") + faces + L"\U0001F600" + faces + L"\U0001F600" + faces, true},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const std::wstring shown = WithLongWordsBroken(row.Text, 96);
+        std::wstring joined;
+        std::vector<std::wstring> lines(1);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            // Breaks that were added come alone; the text's own are CR LF.
+            if (shown[i] == L'\n' && (i == 0 || shown[i - 1] != L'\r')) {
+                EXPECT_FALSE(IS_LOW_SURROGATE(shown[i + 1]));
+                lines.emplace_back();
+                continue;
+            }
+            joined += shown[i];
+            lines.back() += shown[i];
+        }
+        EXPECT_EQ(joined, row.Text);
+        EXPECT_EQ(lines.size() > 1, row.Broken);
+        for (const std::wstring& piece : lines) {
+            const std::size_t blank = piece.find_last_of(L' ');
+            EXPECT_LE(widthOf(blank == std::wstring::npos ? piece : piece.substr(blank + 1)), line) << Utf8FromWide(piece);
+        }
+        if (std::string(row.Name) == "long path") {
+            // Lines end after a folder separator where one is near.
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_EQ(lines[i].back(), L'\\') << Utf8FromWide(lines[i]);
+        }
+    }
+    SelectObject(context, previous);
+    ReleaseDC(nullptr, context);
+    DeleteObject(font);
+}
+
 // Reads the message box that is up, then presses its OK button.
 struct TSeenBox {
     std::wstring Caption, Text;
