@@ -6,7 +6,7 @@
 // Prints UTF-8. The probe is aware of each monitor's density itself, so it
 // sees the program's own pixels.
 //
-// Usage: WindowProbe controls | focus | active | list | dpi | labels | box
+// Usage: WindowProbe controls | focus | active | list | client | dpi | labels | box
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -239,6 +239,12 @@ int wmain(int argc, wchar_t** argv)
         }
         return 0;
     }
+    if (command == L"client") {
+        RECT client{};
+        GetClientRect(main, &client);
+        std::printf("%ldx%ld\n", client.right, client.bottom);
+        return 0;
+    }
     if (command == L"dpi") {
         std::printf("%d\n", WindowDpi(main));
         return 0;
@@ -314,6 +320,6 @@ int wmain(int argc, wchar_t** argv)
         DeleteObject(messageFont);
         return 0;
     }
-    std::puts("usage: WindowProbe controls | focus | active | list | dpi | labels | box");
+    std::puts("usage: WindowProbe controls | focus | active | list | client | dpi | labels | box");
     return 2;
 }
