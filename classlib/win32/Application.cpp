@@ -165,7 +165,13 @@ TBusyCursor::TBusyCursor()
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
 }
 
+// What the user did while the program was busy (a close asked for, keys)
+// becomes messages now, while the window is still enabled, rather than under
+// the box that usually follows, whose window system would drop a close for
+// the disabled window.
 TBusyCursor::~TBusyCursor()
 {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));  // IDC_ARROW
 }

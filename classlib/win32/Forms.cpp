@@ -518,8 +518,19 @@ LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         // The dialog manager would turn this into Cancel; a form closes.
+        // Under a modal box or dialog it closes once that has ended.
+        if (!IsWindowEnabled(Handle)) {
+            CloseWhenEnabled = true;
+            return 0;
+        }
         Close();
         return 0;
+    case WM_ENABLE:
+        if (wParam && CloseWhenEnabled) {
+            CloseWhenEnabled = false;
+            PostMessageW(Handle, WM_CLOSE, 0, 0);
+        }
+        break;
     case WM_DESTROY:
         if (Application && Application->Impl().MainWindow == Handle)
             PostQuitMessage(0);

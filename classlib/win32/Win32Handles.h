@@ -88,6 +88,7 @@ private:
     HWND Tooltips = nullptr;
     std::vector<std::function<void()>> DpiHandlers;
     int WheelRest[2] = {0, 0};  // wheel turns not yet scrolled, per bar
+    bool CloseWhenEnabled = false;  // a close asked for under a modal box
     int NextControlId = 100;  // clear of IDOK and IDCANCEL
     int ExtentWidth = 0;      // the right and bottom edges of the controls
     int ExtentHeight = 0;

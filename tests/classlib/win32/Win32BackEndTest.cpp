@@ -311,6 +311,20 @@ TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
     EXPECT_EQ(right.top, down.top);
 }
 
+// A close asked for while a modal box has the window disabled (typed during
+// a long run, say, and read under the outcome box) waits for the box to end.
+TEST_F(Win32FormTest, ACloseUnderAModalBoxTakesEffectWhenTheBoxEnds)
+{
+    Form.Show();
+    EnableWindow(FormWindow(), FALSE);
+    SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_TRUE(Form.Visible());
+    EnableWindow(FormWindow(), TRUE);
+    Pump();
+    EXPECT_FALSE(Form.Visible());
+}
+
 // A DROPFILES block as Explorer hands it over: wide paths, each ended by
 // NUL, the list ended by another.
 HGLOBAL DropOf(const std::vector<std::wstring>& paths)
