@@ -275,6 +275,11 @@ TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
     ImageList_GetIconSize(list.himl, &width, &height);
     EXPECT_EQ(width, 24);
     EXPECT_EQ(height, 24);
+    HWND tooltips = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+    while (tooltips && GetWindow(tooltips, GW_OWNER) != FormWindow())
+        tooltips = FindWindowExW(nullptr, tooltips, TOOLTIPS_CLASSW, nullptr);
+    ASSERT_NE(tooltips, nullptr);
+    EXPECT_EQ(SendMessageW(tooltips, TTM_GETMAXTIPWIDTH, 0, 0), 600);
     RECT outer{};
     GetWindowRect(FormWindow(), &outer);
     EXPECT_EQ(outer.right - outer.left, 600);  // the size the system suggested
