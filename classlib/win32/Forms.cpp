@@ -187,7 +187,9 @@ void TForm::TImpl::UseFont()
 RECT TForm::TImpl::PlaceOf(const TChild& child) const
 {
     const int left = Scale(child.Design.left), top = Scale(child.Design.top);
-    RECT place{left, top, Scale(child.Design.right), Scale(child.Design.bottom)};
+    // Sizes scale on their own, like places: round(width * dpi / 96).
+    RECT place{left, top, left + Scale(child.Design.right - child.Design.left),
+               top + Scale(child.Design.bottom - child.Design.top)};
     if (child.FitsText) {
         const std::wstring text = WideFromUtf8(WindowText(child.Handle));
         HDC context = GetDC(child.Handle);
