@@ -31,6 +31,7 @@ struct TControlDesign {
     TBitBtnKind Kind = bkCustom;
     bool Default = false;              // the form's default button
     bool WordWrap = true;              // multi-line text boxes only
+    bool AutoSize = true;              // labels: size to the caption; false keeps Width and Height
 };
 
 // How a form describes itself: caption, outer position and size on the screen.

@@ -56,12 +56,12 @@ void MakeLookBitmaps(const TXpmImage& look, TLookBitmaps& bitmaps)
 
 // The button's image list holds one picture per button state (normal, hot,
 // pressed, disabled, default, stylus hot); all but the disabled state show
-// the normal look.
-HIMAGELIST MakeButtonImages(const char* const* xpm, int numGlyphs)
+// the normal look. The looks are scaled to `size` pixels square.
+HIMAGELIST MakeButtonImages(const char* const* xpm, int numGlyphs, int size)
 {
     const std::vector<TXpmImage> looks = SplitGlyphLooks(ReadXpm(xpm), numGlyphs);
-    const TXpmImage& normal = looks[0];
-    const TXpmImage& disabled = looks.size() > 1 ? looks[1] : looks[0];
+    const TXpmImage normal = ScaledXpm(looks[0], size, size);
+    const TXpmImage disabled = ScaledXpm(looks.size() > 1 ? looks[1] : looks[0], size, size);
     HIMAGELIST images = ImageList_Create(normal.Width, normal.Height, ILC_COLOR32 | ILC_MASK, 6, 0);
     if (!images)
         throw Exception("Unable to create a button picture.");
@@ -87,6 +87,21 @@ TBitBtn::TImpl::~TImpl()
         ImageList_Destroy(Images);
 }
 
+// The 16-pixel pictures grow with the density: 20 pixels at 120 pixels per
+// inch, 24 at 144, 32 at 192.
+void TBitBtn::TImpl::ShowPicture(const TForm::TImpl& form)
+{
+    HIMAGELIST previous = Images;
+    Images = MakeButtonImages(Glyph, NumGlyphs, form.Scale(16));
+    BUTTON_IMAGELIST list{};
+    list.himl = Images;
+    list.margin = RECT{form.Scale(4), 0, 0, 0};
+    list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
+    SendMessageW(Handle, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+    if (previous)
+        ImageList_Destroy(previous);
+}
+
 TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
 {
     TForm::TImpl& form = owner->Impl();
@@ -101,14 +116,11 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
                                             if (code == BN_CLICKED)
                                                 Click();
                                         });
-    const char* const* glyph = closeKind ? CloseGlyph : design.Glyph;
-    if (glyph) {
-        Handle->Images = MakeButtonImages(glyph, closeKind ? 2 : design.NumGlyphs);
-        BUTTON_IMAGELIST list{};
-        list.himl = Handle->Images;
-        list.margin = RECT{4, 0, 0, 0};
-        list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
-        SendMessageW(Handle->Handle, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+    Handle->Glyph = closeKind ? CloseGlyph : design.Glyph;
+    Handle->NumGlyphs = closeKind ? 2 : design.NumGlyphs;
+    if (Handle->Glyph) {
+        Handle->ShowPicture(form);
+        form.OnDpiChanged([impl = Handle.get(), &form] { impl->ShowPicture(form); });
     }
     if (design.Default)
         form.SetDefaultButton(Handle->Handle);

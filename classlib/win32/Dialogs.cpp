@@ -20,9 +20,11 @@ std::wstring DialogFilter(std::string_view filter)
     return list;
 }
 
+// The dialogs leave the current folder as it was, so that a relative output
+// name always means the folder the program started in.
 DWORD DialogFlags(unsigned options)
 {
-    DWORD flags = OFN_EXPLORER;
+    DWORD flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
     if (options & ofOverwritePrompt)
         flags |= OFN_OVERWRITEPROMPT;
     if (options & ofHideReadOnly)

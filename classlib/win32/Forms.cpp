@@ -15,6 +15,13 @@ constexpr wchar_t FormClassName[] = L"TAltrovaForm";
 constexpr UINT WM_FOCUSMOVED = WM_APP + 1;
 constexpr UINT_PTR FocusWatchId = 2;
 
+// Where long hints wrap, in design pixels.
+constexpr int HintWidth = 400;
+
+// How far one step of a scroll bar's arrow, or one wheel line, scrolls, in
+// design pixels.
+constexpr int LineStep = 8;
+
 // The dialog manager moves the default frame when the keyboard moves the
 // focus; a click that focuses a control moves it through this watch.
 LRESULT CALLBACK FocusWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -37,11 +44,44 @@ bool IsPushButton(HWND window)
 
 // The form's font: "MS Sans Serif" at 8 points, an 11-pixel character height
 // at 96 pixels per inch.
-HFONT CreateFormFont()
+HFONT CreateFormFont(int dpi)
 {
-    return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    return CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                       L"MS Sans Serif");
 }
+
+}  // namespace
+
+// Pixels per inch of the screen as a whole: what a form starts from before
+// it knows its monitor.
+int SystemDpi()
+{
+    using TGetDpiForSystem = UINT(WINAPI*)();
+    static const auto getDpiForSystem = SystemCall<TGetDpiForSystem>(L"user32.dll", "GetDpiForSystem");
+    if (getDpiForSystem) {
+        if (const UINT dpi = getDpiForSystem())
+            return static_cast<int>(dpi);
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// Pixels per inch of the monitor a window is on.
+int WindowDpi(HWND window)
+{
+    using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = SystemCall<TGetDpiForWindow>(L"user32.dll", "GetDpiForWindow");
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return static_cast<int>(dpi);
+    }
+    return SystemDpi();
+}
+
+namespace {
 
 int CharacterCellHeight(HWND window, HFONT font)
 {
@@ -82,10 +122,12 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc)
 
 // The design's place, moved just enough to fit the available area (the screen
 // without the task bar) of the monitor it lies on, or is nearest to.
-TScreenRect FittedPlace(const TFormDesign& design)
+// Place and size scale with the density, as round(x * dpi / 96).
+TScreenRect FittedPlace(const TFormDesign& design, int dpi)
 {
-    const TScreenRect wanted{design.Left, design.Top, design.Width, design.Height};
-    const RECT rect{design.Left, design.Top, design.Left + design.Width, design.Top + design.Height};
+    const TScreenRect wanted{MulDiv(design.Left, dpi, 96), MulDiv(design.Top, dpi, 96),
+                             MulDiv(design.Width, dpi, 96), MulDiv(design.Height, dpi, 96)};
+    const RECT rect{wanted.Left, wanted.Top, wanted.Left + wanted.Width, wanted.Top + wanted.Height};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor))
@@ -109,15 +151,96 @@ TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(instance, WindowProc);
-    const TScreenRect place = FittedPlace(design);
+    Dpi = SystemDpi();
+    TScreenRect place = FittedPlace(design, Dpi);
     Handle = CreateWindowExW(WS_EX_CONTROLPARENT, FormClassName, WideFromUtf8(design.Caption).c_str(),
                              WS_OVERLAPPEDWINDOW, place.Left, place.Top, place.Width, place.Height, nullptr,
                              nullptr, instance, this);
     if (!Handle)
         throw Exception("Unable to create the window.");
-    Font = CreateFormFont();
+    // The monitor the window landed on may have a density of its own.
+    if (const int dpi = WindowDpi(Handle); dpi != Dpi) {
+        Dpi = dpi;
+        place = FittedPlace(design, Dpi);
+        SetWindowPos(Handle, nullptr, place.Left, place.Top, place.Width, place.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    UseFont();
+}
+
+// Makes the form's font for its density and gives it to the form and to
+// every control; the font it had goes once nothing uses it.
+void TForm::TImpl::UseFont()
+{
+    HFONT previous = Font;
+    Font = CreateFormFont(Dpi);
     FontHeight = CharacterCellHeight(Handle, Font);
     SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    for (const TChild& child : Children)
+        SendMessageW(child.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
+    if (previous)
+        DeleteObject(previous);
+}
+
+// A control's rectangle in the client area at the form's density, before
+// scrolling.
+RECT TForm::TImpl::PlaceOf(const TChild& child) const
+{
+    const int left = Scale(child.Design.left), top = Scale(child.Design.top);
+    // Sizes scale on their own, like places: round(width * dpi / 96).
+    RECT place{left, top, left + Scale(child.Design.right - child.Design.left),
+               top + Scale(child.Design.bottom - child.Design.top)};
+    if (child.FitsText) {
+        const std::wstring text = WideFromUtf8(WindowText(child.Handle));
+        HDC context = GetDC(child.Handle);
+        HGDIOBJ previous = SelectObject(context, Font);
+        RECT extent{0, 0, 0, 0};
+        DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &extent,
+                  DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+        SelectObject(context, previous);
+        ReleaseDC(child.Handle, context);
+        place.right = left + extent.right;
+        place.bottom = top + std::max(static_cast<int>(extent.bottom), FontHeight);
+    }
+    return place;
+}
+
+// Puts every control at its place for the form's density and the scroll
+// position, and takes the extent the client area scrolls over.
+void TForm::TImpl::Relayout()
+{
+    ExtentWidth = ExtentHeight = 0;
+    for (const TChild& child : Children) {
+        const RECT place = PlaceOf(child);
+        SetWindowPos(child.Handle, nullptr, place.left - ScrollX, place.top - ScrollY, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ExtentWidth = std::max(ExtentWidth, static_cast<int>(place.right));
+        ExtentHeight = std::max(ExtentHeight, static_cast<int>(place.bottom));
+    }
+}
+
+// The form moved to a monitor of another density (or the density changed):
+// font, layout, pictures and hint width follow it.
+void TForm::TImpl::ApplyDpi(int dpi)
+{
+    if (dpi <= 0 || dpi == Dpi)
+        return;
+    ScrollX = MulDiv(ScrollX, dpi, Dpi);
+    ScrollY = MulDiv(ScrollY, dpi, Dpi);
+    Dpi = dpi;
+    UseFont();
+    Relayout();
+    if (Tooltips)
+        SendMessageW(Tooltips, TTM_SETMAXTIPWIDTH, 0, Scale(HintWidth));
+    for (const std::function<void()>& handler : DpiHandlers)
+        handler();
+    UpdateScrollBars();
+    InvalidateRect(Handle, nullptr, TRUE);
+}
+
+void TForm::TImpl::OnDpiChanged(std::function<void()> handler)
+{
+    DpiHandlers.push_back(std::move(handler));
 }
 
 TForm::TImpl::~TImpl()
@@ -132,11 +255,11 @@ TForm::TImpl::~TImpl()
 
 HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& text, DWORD style,
                                  DWORD extendedStyle, int left, int top, int width, int height, int tabOrder,
-                                 std::function<void(int code)> onCommand)
+                                 std::function<void(int code)> onCommand, bool fitsText)
 {
     const int id = NextControlId++;
     HWND control = CreateWindowExW(extendedStyle, windowClass, WideFromUtf8(text).c_str(),
-                                   style | WS_CHILD | WS_VISIBLE, left - ScrollX, top - ScrollY, width, height, Handle,
+                                   style | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Handle,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);
     if (!control)
@@ -144,11 +267,16 @@ HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& 
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     if (tabOrder != NoTabStop)
         SetWindowSubclass(control, FocusWatchProc, FocusWatchId, reinterpret_cast<DWORD_PTR>(Handle));
-    Children.push_back({control, tabOrder, static_cast<int>(Children.size())});
+    const TChild child{control, tabOrder, static_cast<int>(Children.size()),
+                       RECT{left, top, left + width, top + height}, fitsText};
+    Children.push_back(child);
     if (onCommand)
         CommandHandlers[id] = std::move(onCommand);
-    ExtentWidth = std::max(ExtentWidth, left + width);
-    ExtentHeight = std::max(ExtentHeight, top + height);
+    const RECT place = PlaceOf(child);
+    SetWindowPos(control, nullptr, place.left - ScrollX, place.top - ScrollY, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ExtentWidth = std::max(ExtentWidth, static_cast<int>(place.right));
+    ExtentHeight = std::max(ExtentHeight, static_cast<int>(place.bottom));
     return control;
 }
 
@@ -161,7 +289,7 @@ void TForm::TImpl::AddHint(HWND control, std::string_view hint)
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
         // Long hints wrap instead of running across the screen.
-        SendMessageW(Tooltips, TTM_SETMAXTIPWIDTH, 0, 400);
+        SendMessageW(Tooltips, TTM_SETMAXTIPWIDTH, 0, Scale(HintWidth));
     }
     HintTexts.push_back(WideFromUtf8(hint));
     TTTOOLINFOW tool{};
@@ -267,8 +395,8 @@ void TForm::TImpl::Scroll(int bar, int request)
     int position = info.nPos;
     const int page = static_cast<int>(info.nPage);
     switch (request) {
-    case SB_LINEUP: position -= 8; break;
-    case SB_LINEDOWN: position += 8; break;
+    case SB_LINEUP: position -= Scale(LineStep); break;
+    case SB_LINEDOWN: position += Scale(LineStep); break;
     case SB_PAGEUP: position -= page; break;
     case SB_PAGEDOWN: position += page; break;
     case SB_THUMBTRACK:
@@ -278,6 +406,56 @@ void TForm::TImpl::Scroll(int bar, int request)
     default: return;
     }
     position = std::clamp(position, 0, std::max(0, info.nMax + 1 - page));
+    if (bar == SB_HORZ)
+        ScrollTo(position, ScrollY);
+    else
+        ScrollTo(ScrollX, position);
+}
+
+// Scrolls the client area just enough that the whole control shows, or its
+// top left part where it is larger than the client area.
+void TForm::TImpl::ScrollIntoView(HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&rect), 2);
+    RECT client{};
+    GetClientRect(Handle, &client);
+    auto wanted = [](int position, int start, int end, int visible) {
+        // start and end in content coordinates
+        if (end > position + visible)
+            position = end - visible;
+        if (start < position)
+            position = start;
+        return position;
+    };
+    const int x = wanted(ScrollX, rect.left + ScrollX, rect.right + ScrollX, client.right);
+    const int y = wanted(ScrollY, rect.top + ScrollY, rect.bottom + ScrollY, client.bottom);
+    ScrollTo(std::clamp(x, 0, std::max(0, ExtentWidth - static_cast<int>(client.right))),
+             std::clamp(y, 0, std::max(0, ExtentHeight - static_cast<int>(client.bottom))));
+}
+
+// The wheel scrolls the client area by the system's number of lines per
+// notch; turns smaller than a line add up.
+void TForm::TImpl::Wheel(int bar, int delta)
+{
+    UINT lines = 3;
+    SystemParametersInfoW(bar == SB_VERT ? SPI_GETWHEELSCROLLLINES : SPI_GETWHEELSCROLLCHARS, 0, &lines, 0);
+    if (lines == 0)
+        return;
+    int& rest = WheelRest[bar == SB_VERT ? 1 : 0];
+    rest += delta;
+    const int steps = rest / WHEEL_DELTA;
+    rest -= steps * WHEEL_DELTA;
+    if (steps == 0)
+        return;
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(Handle, bar, &info);
+    const int distance = lines == WHEEL_PAGESCROLL ? static_cast<int>(info.nPage)
+                                                   : static_cast<int>(lines) * Scale(LineStep);
+    // A turn away from the user (positive) scrolls up or to the left.
+    const int limit = std::max(0, info.nMax + 1 - static_cast<int>(info.nPage));
+    const int position = std::clamp(info.nPos - steps * distance, 0, limit);
     if (bar == SB_HORZ)
         ScrollTo(position, ScrollY);
     else
@@ -342,8 +520,19 @@ LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         // The dialog manager would turn this into Cancel; a form closes.
+        // Under a modal box or dialog it closes once that has ended.
+        if (!IsWindowEnabled(Handle)) {
+            CloseWhenEnabled = true;
+            return 0;
+        }
         Close();
         return 0;
+    case WM_ENABLE:
+        if (wParam && CloseWhenEnabled) {
+            CloseWhenEnabled = false;
+            PostMessageW(Handle, WM_CLOSE, 0, 0);
+        }
+        break;
     case WM_DESTROY:
         if (Application && Application->Impl().MainWindow == Handle)
             PostQuitMessage(0);
@@ -374,7 +563,24 @@ LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_FOCUSMOVED:
         ShowDefaultFrame();
+        if (HWND focus = GetFocus(); focus && IsChild(Handle, focus))
+            ScrollIntoView(focus);
         return 0;
+    case WM_MOUSEWHEEL:
+        // Shift turns the wheel sideways.
+        Wheel(GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT ? SB_HORZ : SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_MOUSEHWHEEL:
+        // Tilting right scrolls right.
+        Wheel(SB_HORZ, -GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_DPICHANGED: {
+        ApplyDpi(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(Handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     default:
         break;
     }

@@ -50,13 +50,18 @@ std::wstring WithCrLf(std::string_view text)
 
 }  // namespace
 
+// A label sizes itself to its caption in the form's font unless it is marked
+// as keeping its design's size; either way it draws its caption on one line
+// where it fits.
 TLabel::TLabel(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
 {
     const DWORD alignment = design.Alignment == taRightJustify ? SS_RIGHT
                             : design.Alignment == taCenter     ? SS_CENTER
+                            : design.AutoSize                  ? SS_LEFTNOWORDWRAP
                                                                : SS_LEFT;
     Handle->Handle = owner->Impl().CreateControl(WC_STATICW, std::string(design.Caption), alignment | WS_GROUP, 0,
-                                                 design.Left, design.Top, design.Width, design.Height, NoTabStop);
+                                                 design.Left, design.Top, design.Width, design.Height, NoTabStop,
+                                                 {}, design.AutoSize);
 }
 
 TLabel::~TLabel() = default;
@@ -72,8 +77,14 @@ TListBox::TListBox(TForm* owner, const TControlDesign& design) : TControl(owner)
     Handle->Handle = form.CreateControl(
         WC_LISTBOXW, {}, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_GROUP | TabStop(design.TabOrder),
         WS_EX_CLIENTEDGE, design.Left, design.Top, design.Width, design.Height, design.TabOrder);
-    if (design.ItemHeight > 0)
-        SendMessageW(Handle->Handle, LB_SETITEMHEIGHT, 0, design.ItemHeight);
+    if (design.ItemHeight > 0) {
+        // A new font resets the item height, so it is set again after one.
+        auto setItemHeight = [list = Handle->Handle, &form, height = design.ItemHeight] {
+            SendMessageW(list, LB_SETITEMHEIGHT, 0, form.Scale(height));
+        };
+        setItemHeight();
+        form.OnDpiChanged(setItemHeight);
+    }
     form.AddHint(Handle->Handle, design.Hint);
 }
 
@@ -218,9 +229,13 @@ TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
     const int count = static_cast<int>(design.Items.size());
     if (count > 0) {
         // One column: the height under the caption is shared evenly.
-        const int available = design.Height - form.FontHeight - 5;
+        // In design pixels, so that the items scale with the group, whatever
+        // font stands in for the form's: the caption's height is that of the
+        // form's font at 96 pixels per inch.
+        constexpr int fontHeight = 13;
+        const int available = design.Height - fontHeight - 5;
         const int itemHeight = available / count;
-        const int topMargin = form.FontHeight + 1 + (available % count) / 2;
+        const int topMargin = fontHeight + 1 + (available % count) / 2;
         for (int i = 0; i < count; ++i) {
             const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
             Handle->Buttons.push_back(form.CreateControl(

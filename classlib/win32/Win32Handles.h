@@ -31,12 +31,20 @@ struct TForm::TImpl {
     TImpl(TForm& form, const TFormDesign& design);
     ~TImpl();
 
-    // Makes a child control at the design's place (in client pixels), in the
-    // form's font. `tabOrder` is its place in the tab order, or NoTabStop.
-    // `onCommand`, when set, gets the control's notification codes.
+    // Makes a child control at the design's place (in client pixels at 96
+    // pixels per inch, scaled to the form's density), in the form's font.
+    // `tabOrder` is its place in the tab order, or NoTabStop. `onCommand`,
+    // when set, gets the control's notification codes. A control that fits
+    // its text is as large as its text in the form's font, whatever the
+    // design's size.
     HWND CreateControl(const wchar_t* windowClass, const std::string& text, DWORD style, DWORD extendedStyle,
                        int left, int top, int width, int height, int tabOrder,
-                       std::function<void(int code)> onCommand = {});
+                       std::function<void(int code)> onCommand = {}, bool fitsText = false);
+    // Called after the form moved to another density, once its font and
+    // layout are anew: for what a control draws at a size of its own.
+    void OnDpiChanged(std::function<void()> handler);
+    // A length of the design (96 pixels per inch) at the form's density.
+    int Scale(int length) const { return MulDiv(length, Dpi, 96); }
     // Shows `hint` as the tooltip of `control`; an empty hint shows none.
     void AddHint(HWND control, std::string_view hint);
     void SetDefaultButton(HWND button);
@@ -47,6 +55,7 @@ struct TForm::TImpl {
 
     HWND Handle = nullptr;
     HFONT Font = nullptr;
+    int Dpi = 96;         // the density of the monitor the form is on
     int FontHeight = 13;  // the font's character cell height (tmHeight)
     TForm& Form;
     TDropFilesEvent OnDropFiles;
@@ -55,6 +64,11 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowDefaultFrame();
+    void ScrollIntoView(HWND control);
+    void Wheel(int bar, int delta);
+    void ApplyDpi(int dpi);
+    void UseFont();
+    void Relayout();
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
     void Scroll(int bar, int request);
@@ -64,11 +78,17 @@ private:
         HWND Handle;
         int TabOrder;
         int Sequence;  // order of making, for controls sharing one tab place
+        RECT Design;   // left, top, right, bottom at 96 pixels per inch
+        bool FitsText;
     };
+    RECT PlaceOf(const TChild& child) const;
     std::vector<TChild> Children;
     std::map<int, std::function<void(int code)>> CommandHandlers;
     std::list<std::wstring> HintTexts;  // tooltips keep pointers to these
     HWND Tooltips = nullptr;
+    std::vector<std::function<void()>> DpiHandlers;
+    int WheelRest[2] = {0, 0};  // wheel turns not yet scrolled, per bar
+    bool CloseWhenEnabled = false;  // a close asked for under a modal box
     int NextControlId = 100;  // clear of IDOK and IDCANCEL
     int ExtentWidth = 0;      // the right and bottom edges of the controls
     int ExtentHeight = 0;
@@ -104,6 +124,10 @@ struct TRadioGroup::TImpl {
 struct TBitBtn::TImpl {
     HWND Handle = nullptr;
     HIMAGELIST Images = nullptr;
+    const char* const* Glyph = nullptr;
+    int NumGlyphs = 1;
+    // Gives the button its picture at the form's density.
+    void ShowPicture(const TForm::TImpl& form);
     TForm* Owner = nullptr;
     TBitBtnKind Kind = bkCustom;
     ~TImpl();
@@ -111,3 +135,22 @@ struct TBitBtn::TImpl {
 
 // The text of a window, as UTF-8.
 std::string WindowText(HWND window);
+
+// The text a message box shows for `text`: runs without a blank that are too
+// wide for the box's line, at the given density, get line breaks.
+std::wstring WithLongWordsBroken(const std::wstring& text, int dpi);
+
+// Pixels per inch of the screen as a whole, and of the monitor a window is on.
+int SystemDpi();
+int WindowDpi(HWND window);
+
+// Functions of newer systems, looked up at run time so that the program still
+// starts where they are missing; null where they are.
+template <class TFunction>
+TFunction SystemCall(const wchar_t* module, const char* name)
+{
+    HMODULE library = GetModuleHandleW(module);
+    if (!library)
+        library = LoadLibraryW(module);
+    return library ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+}

@@ -74,3 +74,19 @@ std::vector<TXpmImage> SplitGlyphLooks(const TXpmImage& picture, int count)
     }
     return looks;
 }
+
+TXpmImage ScaledXpm(const TXpmImage& picture, int width, int height)
+{
+    if (width == picture.Width && height == picture.Height)
+        return picture;
+    TXpmImage scaled{width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height))};
+    for (int y = 0; y < height; ++y) {
+        const int fromY = (2 * y + 1) * picture.Height / (2 * height);
+        for (int x = 0; x < width; ++x) {
+            const int fromX = (2 * x + 1) * picture.Width / (2 * width);
+            scaled.Pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                picture.Pixels[std::size_t(fromY) * std::size_t(picture.Width) + std::size_t(fromX)];
+        }
+    }
+    return scaled;
+}

@@ -19,3 +19,7 @@ TXpmImage ReadXpm(const char* const* xpm);
 // The looks of a picture holding `count` of them side by side, with the colour
 // of the picture's bottom-left pixel made fully transparent in each.
 std::vector<TXpmImage> SplitGlyphLooks(const TXpmImage& picture, int count);
+
+// The picture at another size, each pixel taken from the nearest one of the
+// original, so that the sharp edges of a 16-colour picture stay sharp.
+TXpmImage ScaledXpm(const TXpmImage& picture, int width, int height);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what Altrova.exe is as a file: a 64-bit GUI program that imports
 # only DLLs that Windows ships, with its icon, the manifest (version 6 of the
-# common controls, long paths) and the version information "Altrova 1.0".
+# common controls, long paths, each monitor's density) and the version
+# information "Altrova 1.0".
 #
 # Usage: CheckProgramFile.sh ALTROVA_EXE
 set -euo pipefail
@@ -30,6 +31,8 @@ def need(what, text):
         sys.exit(f"FAIL: no {what} in the program")
 need("common controls 6 manifest", b'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"')
 need("long path declaration", b'<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>')
+need("per-monitor density declaration", b'<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>')
+need("density declaration for older systems", b'<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>')
 # Each entry: the key in UTF-16, NUL, padding to 32 bits, the value.
 for key, value in (("FileDescription", "Altrova 1.0"), ("ProductName", "Altrova"), ("ProductVersion", "1.0")):
     entry = re.escape(key.encode("utf-16-le")) + b"\0\0(\0\0)?" + re.escape(value.encode("utf-16-le") + b"\0\0")

@@ -6,8 +6,10 @@
 # and save dialogs (starting names, the filter chosen last, Cancel, the
 # overwrite question), the description's exact text (a typed line break,
 # characters beyond the BMP), the outcome boxes with caption and icon, the
-# access key C, the close box and the exit code. Leaves a screenshot of the
-# window in the artifact folder.
+# access key C, the close box and the exit code; in a shrunken window the
+# focus scrolls into view and the wheel scrolls; the file dialogs leave the
+# current folder as it was. Leaves a screenshot of the window in the artifact
+# folder.
 #
 # Usage: RunWindowsEndToEnd.sh ALTROVA_EXE PROBE_EXE SAMPLE_LOG EXPECTED_KML EXPECTED_CONTROLS ARTIFACTS WINE_PREFIX
 set -euo pipefail
@@ -306,6 +308,62 @@ start_program
 window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
 xdotool windowsize --sync "$window" 300 200 || true
 wait_for "scroll bars" scroll_bars_shown
+
+step "in the shrunken window the focused control scrolls into view; the wheel scrolls"
+# The place of the control with this class and text, in the client area.
+place_of() { probe controls | awk -F'|' -v want="$1" '$1 "|" $4 == want { print $2 }'; }
+# The control lies wholly inside the client area.
+in_view() {
+  local place client x y w h
+  place=$(place_of "$1") client=$(probe client)
+  read -r x y w h <<<"$(tr ',x' '  ' <<<"$place")"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "${client%x*}" ] && [ $((y + h)) -le "${client#*x}" ]
+}
+for _ in $(seq 1 12); do
+  [ "$(probe focus | head -1 | cut -d'|' -f1,4)" = "Button|&Close" ] && break
+  keys Tab
+done
+wait_for "Close in view" in_view "Button|&Close"
+keys Tab
+wait_for "Convert in view" in_view "Button|Convert"
+# "x y" of the control's place.
+corner_of() { place_of "$1" | sed 's/^\(-*[0-9]*\),\(-*[0-9]*\) .*/\1 \2/'; }
+read -r x0 y0 <<<"$(corner_of "Button|Convert")"
+xdotool mousemove --window "$window" 100 60 click 4
+wait_for "the wheel to scroll up" test "$(corner_of "Button|Convert")" != "$x0 $y0"
+read -r x1 y1 <<<"$(corner_of "Button|Convert")"
+[ "$x1" -eq "$x0" ] && [ "$y1" -gt "$y0" ] || fail "the wheel moved Convert from $x0,$y0 to $x1,$y1"
+xdotool keydown shift click 4 keyup shift
+wait_for "Shift and the wheel to scroll left" test "$(corner_of "Button|Convert")" != "$x1 $y1"
+read -r x2 y2 <<<"$(corner_of "Button|Convert")"
+[ "$x2" -gt "$x1" ] && [ "$y2" -eq "$y1" ] || fail "Shift and the wheel moved Convert from $x1,$y1 to $x2,$y2"
+xdotool mousemove 0 0
+keys alt+F4
+expect_exit_zero
+
+step "the file dialogs leave the current folder: a relative output name goes to the starting folder"
+mkdir -p "$work/other"
+cp "$sample" "$work/other/second.csv"
+start_program
+keys Tab Return
+wait_for "the open dialog" active_caption_is "Open"
+# Into the other folder first, as a user browses, then the file.
+xdotool type --delay 20 "$(winpath "$work/other")"
+keys Return
+wait_for "the open dialog in the other folder" active_has "ComboBox|other"
+xdotool type --delay 20 "second.csv"
+keys Return
+wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+keys Tab
+wait_for "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
+xdotool type --delay 20 "rel1.kml"
+keys Return
+wait_for "the outcome box" active_caption_is "Altrova"
+active_has "Static|Conversion Complete" || fail "the outcome box says: $(probe active)"
+keys Return
+wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+[ -f "$work/logs/rel1.kml" ] && [ ! -e "$work/other/rel1.kml" ] ||
+  fail "rel1.kml went elsewhere: $(ls "$work/logs" "$work/other")"
 keys alt+F4
 expect_exit_zero
 

@@ -2,9 +2,11 @@
 // controls with their places, styles and texts, which control has the focus
 // and which button shows the default frame, the items of the list, and the
 // active window (a message box or dialog) with its texts and where its icon
-// is. Prints UTF-8.
+// is, the window's density and whether each label's text fits its place.
+// Prints UTF-8. The probe is aware of each monitor's density itself, so it
+// sees the program's own pixels.
 //
-// Usage: WindowProbe controls | focus | active | list
+// Usage: WindowProbe controls | focus | active | list | client | dpi | labels | box
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -119,10 +121,53 @@ std::string ScreenPlace(HWND window)
     return text;
 }
 
+template <class TFunction>
+TFunction User32Call(const char* name)
+{
+    return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+int WindowDpi(HWND window)
+{
+    using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = User32Call<TGetDpiForWindow>("GetDpiForWindow");
+    return getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
+}
+
+// The width and height the text takes on one line in the form's font, "MS
+// Sans Serif" at 8 points for the window's density.
+SIZE TextExtent(HWND window, const std::wstring& text, int dpi)
+{
+    HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                             L"MS Sans Serif");
+    HDC context = GetDC(window);
+    HGDIOBJ previous = SelectObject(context, font);
+    RECT extent{0, 0, 0, 0};
+    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    SelectObject(context, previous);
+    ReleaseDC(window, context);
+    DeleteObject(font);
+    return SIZE{extent.right, extent.bottom};
+}
+
+std::wstring WideText(HWND window)
+{
+    const std::string text = Text(window);
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(std::size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(),
+                                                int(wide.size()))));
+    return wide;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    using TSetProcessDpiAwarenessContext = BOOL(WINAPI*)(HANDLE);
+    if (const auto setAwareness = User32Call<TSetProcessDpiAwarenessContext>("SetProcessDpiAwarenessContext"))
+        setAwareness(reinterpret_cast<HANDLE>(-4));  // aware of each monitor's density, second version
     const std::wstring command = argc > 1 ? argv[1] : L"";
     HWND main = MainWindow();
     if (!main) {
@@ -194,6 +239,87 @@ int wmain(int argc, wchar_t** argv)
         }
         return 0;
     }
-    std::puts("usage: WindowProbe controls | focus | active | list");
+    if (command == L"client") {
+        RECT client{};
+        GetClientRect(main, &client);
+        std::printf("%ldx%ld\n", client.right, client.bottom);
+        return 0;
+    }
+    if (command == L"dpi") {
+        std::printf("%d\n", WindowDpi(main));
+        return 0;
+    }
+    if (command == L"labels") {
+        // Each label: its text, the size that text takes, and its own size.
+        const int dpi = WindowDpi(main) > 0 ? WindowDpi(main) : 96;
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassName(child) != "Static")
+                continue;
+            RECT rect{};
+            GetClientRect(child, &rect);
+            const SIZE extent = TextExtent(child, WideText(child), dpi);
+            std::printf("%s|%ldx%ld|%ldx%ld\n", Text(child).c_str(), extent.cx, extent.cy, rect.right, rect.bottom);
+        }
+        return 0;
+    }
+    if (command == L"box") {
+        // The active box: where it is on the screen, the screen's work area,
+        // its caption's width and the room the title bar has for it, and
+        // for each text the size the text needs when wrapped at the width
+        // it has, beside the size it has.
+        HWND box = ThreadInfo(main).hwndActive;
+        if (!box || box == main) {
+            std::puts("none");
+            return 0;
+        }
+        const int dpi = WindowDpi(box) > 0 ? WindowDpi(box) : 96;
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        using TForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+        const auto forDpi = User32Call<TForDpi>("SystemParametersInfoForDpi");
+        if (!forDpi || !forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, UINT(dpi)))
+            SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        RECT outer{};
+        GetWindowRect(box, &outer);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+        HDC context = GetDC(box);
+        HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HGDIOBJ previous = SelectObject(context, captionFont);
+        const std::wstring caption = WideText(box);
+        RECT captionExtent{0, 0, 0, 0};
+        DrawTextW(context, caption.c_str(), int(caption.size()), &captionExtent, DT_CALCRECT | DT_SINGLELINE);
+        TITLEBARINFO title{};
+        title.cbSize = sizeof title;
+        GetTitleBarInfo(box, &title);
+        // The caption's room: the title bar less the window menu's icon and
+        // the close box, both about a caption button's width.
+        const long room = (title.rcTitleBar.right - title.rcTitleBar.left) - 2 * metrics.iCaptionWidth;
+        std::printf("box|%ld,%ld %ldx%ld|work|%ld,%ld %ldx%ld|caption|%ld|room|%ld\n", outer.left, outer.top,
+                    outer.right - outer.left, outer.bottom - outer.top, monitor.rcWork.left, monitor.rcWork.top,
+                    monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top,
+                    captionExtent.right, room);
+        HFONT messageFont = CreateFontIndirectW(&metrics.lfMessageFont);
+        SelectObject(context, messageFont);
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassName(child) != "Static" || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                continue;
+            RECT has{};
+            GetClientRect(child, &has);
+            const std::wstring text = WideText(child);
+            RECT needs{0, 0, has.right, 0};
+            DrawTextW(context, text.c_str(), int(text.size()), &needs,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            std::printf("text|%ldx%ld|%ldx%ld|%s\n", needs.right, needs.bottom, has.right, has.bottom,
+                        Escaped(Text(child)).c_str());
+        }
+        SelectObject(context, previous);
+        ReleaseDC(box, context);
+        DeleteObject(captionFont);
+        DeleteObject(messageFont);
+        return 0;
+    }
+    std::puts("usage: WindowProbe controls | focus | active | list | client | dpi | labels | box");
     return 2;
 }

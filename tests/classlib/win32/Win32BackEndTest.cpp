@@ -91,8 +91,40 @@ protected:
                                                  .Hint = "Group hint", .Items = RadioItems, .ItemIndex = 0});
     TBitBtn* Button = new TBitBtn(&Form, {.Left = 220, .Top = 100, .Width = 75, .Height = 22, .Caption = "Go",
                                           .TabOrder = 2, .Glyph = Glyph, .NumGlyphs = 2});
+    TLabel* FixedLabel = new TLabel(&Form, {.Left = 8, .Top = 100, .Width = 41, .Height = 13, .Caption = "Fixed width",
+                                            .Alignment = taRightJustify, .AutoSize = false});
 
     HWND FormWindow() const { return Form.Impl().Handle; }
+
+    // Left, top, width and height inside the form's client area.
+    RECT PlaceOf(HWND control) const
+    {
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, FormWindow(), reinterpret_cast<POINT*>(&rect), 2);
+        return RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+
+    // The size the text takes on one line in the font the control has.
+    SIZE TextSize(HWND control) const
+    {
+        wchar_t text[64] = {};
+        GetWindowTextW(control, text, 64);
+        HDC context = GetDC(control);
+        HGDIOBJ previous = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        RECT extent{0, 0, 0, 0};
+        DrawTextW(context, text, -1, &extent, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(context, previous);
+        ReleaseDC(control, context);
+        return SIZE{extent.right, extent.bottom};
+    }
+
+    static void Pump()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
 
     // The tooltip texts by the window they belong to.
     std::vector<std::pair<HWND, std::wstring>> Tools() const
@@ -190,6 +222,114 @@ TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
     EXPECT_EQ(list.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_LEFT));
 }
 
+TEST_F(Win32FormTest, ALabelFitsItsCaptionUnlessItKeepsItsSize)
+{
+    const SIZE text = TextSize(Label->Impl().Handle);
+    ASSERT_GT(text.cx, 0);
+    const RECT fitting = PlaceOf(Label->Impl().Handle);
+    EXPECT_EQ(fitting.left, 8);
+    EXPECT_EQ(fitting.top, 8);
+    EXPECT_EQ(fitting.right, text.cx);  // not the design's 60
+    EXPECT_GE(fitting.bottom, text.cy);
+    const RECT fixed = PlaceOf(FixedLabel->Impl().Handle);
+    EXPECT_EQ(fixed.right, 41);
+    EXPECT_EQ(fixed.bottom, 13);
+}
+
+// Moved to a monitor of 144 pixels per inch, the form scales every place and
+// size by 1.5, its font to 8 points at that density, the pictures to 24
+// pixels and the hints' wrap width; labels still fit their text.
+TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
+{
+    RECT suggested{15, 15, 615, 465};
+    SendMessageW(FormWindow(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    struct TCase {
+        const char* Name;
+        HWND Control;
+        RECT Expected;  // left, top, width, height
+    } const cases[] = {
+        {"memo", Memo->Impl().Handle, {12, 36, 300, 50}},
+        {"button", Button->Impl().Handle, {330, 150, 113, 33}},
+        {"group", Radio->Impl().Frame, {330, 12, 240, 98}},
+        {"fixed label", FixedLabel->Impl().Handle, {12, 150, 62, 20}},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const RECT place = PlaceOf(row.Control);
+        EXPECT_EQ(place.left, row.Expected.left);
+        EXPECT_EQ(place.top, row.Expected.top);
+        EXPECT_EQ(place.right, row.Expected.right);
+        EXPECT_EQ(place.bottom, row.Expected.bottom);
+    }
+    const RECT label = PlaceOf(Label->Impl().Handle);
+    EXPECT_EQ(label.left, 12);
+    EXPECT_EQ(label.right, TextSize(Label->Impl().Handle).cx);
+    for (HWND control : {Label->Impl().Handle, Memo->Impl().Handle, Radio->Impl().Buttons[1], Button->Impl().Handle}) {
+        LOGFONTW face{};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof face, &face));
+        EXPECT_EQ(face.lfHeight, -16);
+    }
+    BUTTON_IMAGELIST list{};
+    ASSERT_TRUE(SendMessageW(Button->Impl().Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+    int width = 0, height = 0;
+    ImageList_GetIconSize(list.himl, &width, &height);
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 24);
+    HWND tooltips = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+    while (tooltips && GetWindow(tooltips, GW_OWNER) != FormWindow())
+        tooltips = FindWindowExW(nullptr, tooltips, TOOLTIPS_CLASSW, nullptr);
+    ASSERT_NE(tooltips, nullptr);
+    EXPECT_EQ(SendMessageW(tooltips, TTM_GETMAXTIPWIDTH, 0, 0), 600);
+    RECT outer{};
+    GetWindowRect(FormWindow(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 600);  // the size the system suggested
+}
+
+// In a window smaller than its controls, a control that takes the focus is
+// scrolled into view, and the wheel scrolls the client area.
+TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
+{
+    Form.Show();
+    SetWindowPos(FormWindow(), nullptr, 0, 0, 160, 90, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    Pump();
+    HWND button = Button->Impl().Handle;
+    SetFocus(button);
+    Pump();
+    RECT client{};
+    GetClientRect(FormWindow(), &client);
+    const RECT place = PlaceOf(button);
+    EXPECT_GE(place.left, 0);
+    EXPECT_GE(place.top, 0);
+    EXPECT_LE(place.left + place.right, client.right);
+    EXPECT_LE(place.top + place.bottom, client.bottom);
+
+    SetFocus(Memo->Impl().Handle);
+    Pump();
+    const RECT before = PlaceOf(Button->Impl().Handle);
+    SendMessageW(FormWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    const RECT down = PlaceOf(Button->Impl().Handle);
+    EXPECT_LT(down.top, before.top);
+    EXPECT_EQ(down.left, before.left);
+    SendMessageW(FormWindow(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    const RECT right = PlaceOf(Button->Impl().Handle);
+    EXPECT_LT(right.left, down.left);
+    EXPECT_EQ(right.top, down.top);
+}
+
+// A close asked for while a modal box has the window disabled (typed during
+// a long run, say, and read under the outcome box) waits for the box to end.
+TEST_F(Win32FormTest, ACloseUnderAModalBoxTakesEffectWhenTheBoxEnds)
+{
+    Form.Show();
+    EnableWindow(FormWindow(), FALSE);
+    SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_TRUE(Form.Visible());
+    EnableWindow(FormWindow(), TRUE);
+    Pump();
+    EXPECT_FALSE(Form.Visible());
+}
+
 // A DROPFILES block as Explorer hands it over: wide paths, each ended by
 // NUL, the list ended by another.
 HGLOBAL DropOf(const std::vector<std::wstring>& paths)
@@ -225,6 +365,72 @@ TEST_F(Win32FormTest, DroppedFilesArriveWholeAndInOrderWithoutFolders)
                  reinterpret_cast<WPARAM>(DropOf({fileB, folder.wstring(), fileA, fileB})), 0);
     EXPECT_EQ(received, (std::vector<std::string>{Utf8FromWide(fileB), Utf8FromWide(fileA), Utf8FromWide(fileB)}));
     std::filesystem::remove_all(folder);
+}
+
+// A message box wraps at blanks only; a long path gets line breaks of its own
+// so that the box stays within the screen, and the text is all there.
+TEST(Win32MessageBox, RunsWiderThanTheBoxGetLineBreaksAndNothingElseChanges)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC context = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(context, font);
+    TEXTMETRICW textMetrics{};
+    GetTextMetricsW(context, &textMetrics);
+    const long line = 40 * textMetrics.tmAveCharWidth;
+    auto widthOf = [&](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    };
+
+    std::wstring longPath = L"C:\\flights";
+    for (int i = 0; longPath.size() < 400; ++i)
+        longPath += L"\\" + std::wstring(20, static_cast<wchar_t>(L'a' + i % 26));
+    const std::wstring faces(60, L'x');
+    struct TCase {
+        const char* Name;
+        std::wstring Text;
+        bool Broken;
+    } const cases[] = {
+        {"empty", L"", false},
+        {"short path", L"Unable to open C:\\logs\\x.kml", false},
+        {"lines of their own", L"one\r\ntwo words", false},
+        {"long path", L"Unable to open " + longPath, true},
+        {"beyond the BMP", std::wstring(L"\U0001F600") + faces + L"\U0001F600" + faces + L"\U0001F600" + faces, true},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const std::wstring shown = WithLongWordsBroken(row.Text, 96);
+        std::wstring joined;
+        std::vector<std::wstring> lines(1);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            // Breaks that were added come alone; the text's own are CR LF.
+            if (shown[i] == L'\n' && (i == 0 || shown[i - 1] != L'\r')) {
+                EXPECT_FALSE(IS_LOW_SURROGATE(shown[i + 1]));
+                lines.emplace_back();
+                continue;
+            }
+            joined += shown[i];
+            lines.back() += shown[i];
+        }
+        EXPECT_EQ(joined, row.Text);
+        EXPECT_EQ(lines.size() > 1, row.Broken);
+        for (const std::wstring& piece : lines) {
+            const std::size_t blank = piece.find_last_of(L' ');
+            EXPECT_LE(widthOf(blank == std::wstring::npos ? piece : piece.substr(blank + 1)), line) << Utf8FromWide(piece);
+        }
+        if (std::string(row.Name) == "long path") {
+            // Lines end after a folder separator where one is near.
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                EXPECT_EQ(lines[i].back(), L'\\') << Utf8FromWide(lines[i]);
+        }
+    }
+    SelectObject(context, previous);
+    ReleaseDC(nullptr, context);
+    DeleteObject(font);
 }
 
 // Reads the message box that is up, then presses its OK button.
