@@ -59,16 +59,16 @@ std::string TemporaryName(const fs::path& target) {
 // position, and the appending that ">>" asked for.
 std::optional<int> OwnDescriptor(const fs::path& target) {
     std::error_code error;
-    static const fs::path descriptors = fs::canonical("/proc/self/fd", error);
-    if (descriptors.empty()) {
-        return std::nullopt;  // no /proc: such names are devices that open the descriptor again
-    }
     fs::path current = target;
     for (int hops = 0; hops < 40; ++hops) {
         const std::string name = current.filename().string();
         if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 10) {
+            // Without /proc such names are devices that open the descriptor
+            // again, and are taken as devices. Asked each time: a forked
+            // process has a /proc/self of its own.
+            const fs::path descriptors = fs::canonical("/proc/self/fd", error);
             const fs::path folder = fs::canonical(current.parent_path().empty() ? "." : current.parent_path(), error);
-            if (!error && folder == descriptors) {
+            if (!error && !descriptors.empty() && folder == descriptors) {
                 return std::atoi(name.c_str());
             }
         }
