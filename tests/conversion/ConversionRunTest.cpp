@@ -618,8 +618,11 @@ TEST_F(ConversionRunTest, PipeOutputIsWrittenDirectly) {
                                            64 * 1024, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     std::future<std::string> received = std::async(std::launch::async, [&] {
+        // The run may have connected, or even written all and gone, before
+        // the wait starts: what it wrote is read all the same.
         std::string bytes;
-        if (!ConnectNamedPipe(server, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
+        if (!ConnectNamedPipe(server, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
+            GetLastError() != ERROR_NO_DATA) {
             return bytes;
         }
         char block[4096];
