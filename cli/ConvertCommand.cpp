@@ -25,7 +25,8 @@ const std::string Help =
     "Converts flight logs (comma-separated text, a header line first) into one\n"
     "KML 2.2 document that shows the whole flight as a single 3-D path.\n"
     "\n"
-    "  -o, --output=OUTPUT      the KML file to create or replace\n"
+    "  -o, --output=OUTPUT      the KML file to create or replace; - for standard\n"
+    "                           output\n"
     "  --altitude=SOURCE        barometer (default), gps, or ground to clamp the\n"
     "                           path to the ground (walks and drives)\n"
     "  --feet                   convert every altitude from feet to metres\n"
@@ -37,6 +38,11 @@ const std::string Help =
     "                           system's ANSI code page; other text is refused\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
+    "\n"
+    "OUTPUT is written under a temporary name (or none) and replaces the file\n"
+    "only once the document is complete; it may not be one of the logs, under\n"
+    "any name. A pipe, a device, a socket or standard output is written\n"
+    "directly, and may hold part of a document when the conversion fails.\n"
     "\n"
     "The logs are read in the order given. Exit status: 0 when the conversion\n"
     "is complete, 1 when a file cannot be opened, read or written (the message\n"
@@ -102,7 +108,8 @@ TCommandResult RunCommand(const std::vector<std::string>& arguments) {
     for (const std::string& input : request.InputFiles) {
         settings.InputFiles.push_back(PathFromUtf8(input));
     }
-    settings.OutputFile = PathFromUtf8(request.OutputFile);
+    settings.OutputFile =
+        request.OutputFile == "-" ? PlatformFiles::StandardOutput() : PathFromUtf8(request.OutputFile);
     settings.AltitudeSource = request.AltitudeSource;
     settings.ForceFeet = request.ForceFeet;
     settings.ZOffset = request.ZOffset;

@@ -4,6 +4,7 @@
 // which it shows in any language; into a pipe or file as UTF-8, with the C
 // runtime's usual CR LF line ends.
 #include "ConvertCommand.h"
+#include "PlatformFiles.h"
 
 #include <cstdio>
 #include <exception>
@@ -47,6 +48,7 @@ bool Print(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    PlatformFiles::RemoveTemporaryWhenStopped();
     std::vector<std::string> arguments;
     TCommandResult result;
     try {

@@ -173,7 +173,8 @@ bool TOutputStream::Commit() {
     if (Replacement.File == PlatformFiles::InvalidFile) {
         return false;
     }
-    if (!FlushBuffer() || !FileCalls().FlushToDisk(Replacement.File) ||
+    // A pipe or a device written directly has no disk to flush to.
+    if (!FlushBuffer() || (!Replacement.Direct && !FileCalls().FlushToDisk(Replacement.File)) ||
         !FileCalls().FinishReplacement(Replacement)) {
         Discard();
         return false;

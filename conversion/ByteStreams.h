@@ -7,7 +7,8 @@
 // The output is never written in place: it goes to a new temporary file in the
 // target's folder, which replaces the target only when Commit() succeeds. Any
 // failure, or a stream dropped without Commit(), removes the temporary file and
-// leaves the target exactly as it was.
+// leaves the target exactly as it was. Only a target with nothing to replace
+// (a pipe, a device, a socket, standard output) is written directly.
 #pragma once
 
 #include "LineCopies.h"

@@ -3,6 +3,7 @@
 #include "ByteStreams.h"
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
+#include "PlatformFiles.h"
 #include "RecordLayout.h"
 #include "RecordNumbers.h"
 
@@ -169,6 +170,17 @@ std::int32_t FeetToMetres(std::int32_t feet) {
 }
 
 TConversionOutcome RunConversion(const TConversionSettings& settings) {
+    // Replacing an input by the document would destroy the log, perhaps the
+    // user's only copy: the same file, under whatever name, is refused before
+    // anything is written.
+    if (const std::optional<PlatformFiles::TFileIdentity> output = PlatformFiles::IdentityOf(settings.OutputFile)) {
+        for (const std::filesystem::path& path : settings.InputFiles) {
+            if (PlatformFiles::IdentityOf(path) == output) {
+                return {"Unable to write " + PathText(settings.OutputFile) + ": it is also an input", "Altrova Error",
+                        true};
+            }
+        }
+    }
     TOutputStream output;
     if (!output.Open(settings.OutputFile)) {
         return Failure("Unable to open", settings.OutputFile);

@@ -4,6 +4,7 @@
 #include "PlatformFiles.h"
 
 #include "WindowsApiPath.h"
+#include "WindowsLongPath.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -73,7 +75,112 @@ std::wstring TemporaryName(const fs::path& target) {
            std::to_wstring(GetTickCount64() % 1000000007ULL) + L"-" + std::to_wstring(counter++) + L".tmp";
 }
 
+bool IsStandardOutput(const fs::path& path) { return path.native() == StandardOutput().native(); }
+
+// A path in the device namespace ("\\.\pipe\name"). Such a path is
+// opened at once and only once: even asking a pipe for its attributes takes
+// one of its instances.
+bool NamesDevice(const fs::path& path) { return path.native().starts_with(L"\\\\.\\"); }
+
+// A name the system maps to a device in every folder (NUL, CON, COM1): never
+// an output, nor a file of that name.
+bool IsReservedDeviceName(const fs::path& path) { return IsDeviceName(path.filename().wstring()); }
+
+// Opens an existing target for writing as it is, when it is a pipe or a
+// character device; InvalidFile otherwise (and disk set for a disk file).
+TFileHandle OpenDirectTarget(const fs::path& path, bool& disk) {
+    disk = false;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return InvalidFile;
+    }
+    const DWORD type = GetFileType(file);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+        return FromHandle(file);
+    }
+    disk = type == FILE_TYPE_DISK;
+    CloseHandle(file);
+    return InvalidFile;
+}
+
+std::optional<TFileIdentity> IdentityOfHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file == nullptr || file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return TFileIdentity{info.dwVolumeSerialNumber,
+                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// The name of the temporary file of the replacement in progress, for
+// RemovePendingTemporary, which a console control handler calls from a
+// thread of its own.
+std::mutex PendingLock;
+std::wstring PendingName;
+
+void PublishTemporary(const fs::path& temporary) {
+    const std::lock_guard<std::mutex> hold(PendingLock);
+    PendingName = temporary.native();
+}
+
+void WithdrawTemporary() {
+    const std::lock_guard<std::mutex> hold(PendingLock);
+    PendingName.clear();
+}
+
 }  // namespace
+
+std::optional<TFileIdentity> IdentityOf(const fs::path& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    if (IsStandardOutput(path)) {
+        return IdentityOfHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+    }
+    const fs::path api = fs::path(ApiPath(path));
+    if (IsReservedDeviceName(api) || NamesDevice(api)) {
+        return std::nullopt;
+    }
+    // Links are followed; a folder opens only with backup semantics.
+    const HANDLE file = CreateFileW(api.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                    nullptr);
+    const std::optional<TFileIdentity> identity = IdentityOfHandle(file);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return identity;
+}
+
+const fs::path& StandardOutput() {
+    // "<" and ">" cannot stand in a Windows file name.
+    static const fs::path path = L"<standard output>";
+    return path;
+}
+
+void ForceNamedTemporaries(bool) {
+    // Every temporary file has a name here.
+}
+
+namespace {
+
+// Called on a thread of its own while the program goes on: the lock keeps the
+// name whole. The file is open with delete sharing, so it goes as the
+// program ends.
+BOOL WINAPI RemovePendingTemporary(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+        const std::lock_guard<std::mutex> hold(PendingLock);
+        if (!PendingName.empty()) {
+            DeleteFileW(PendingName.c_str());
+        }
+    }
+    return FALSE;  // the system's own handling follows: the program ends
+}
+
+}  // namespace
+
+void RemoveTemporaryWhenStopped() { SetConsoleCtrlHandler(RemovePendingTemporary, TRUE); }
 
 TFileHandle OpenForReading(const fs::path& path) {
     if (path.empty()) {
@@ -130,10 +237,38 @@ bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
     if (target.empty()) {
         return false;
     }
+    if (IsStandardOutput(target)) {
+        const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+        HANDLE copy = nullptr;
+        if (output == nullptr || output == INVALID_HANDLE_VALUE ||
+            !DuplicateHandle(GetCurrentProcess(), output, GetCurrentProcess(), &copy, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS)) {
+            return false;
+        }
+        replacement = {target, {}, FromHandle(copy), true};
+        return true;
+    }
     // Everything from here on, the temporary file beside the target and the
     // final move included, works on the long form. GetFinalPathNameByHandleW
     // gives that form too.
-    const fs::path resolved = ResolveLinks(fs::path(ApiPath(target)));
+    const fs::path api(ApiPath(target));
+    if (IsReservedDeviceName(api)) {
+        return false;
+    }
+    // A pipe or a device named in the device namespace has nothing to
+    // replace: the document goes straight in.
+    bool disk = false;
+    if (NamesDevice(api)) {
+        const TFileHandle direct = OpenDirectTarget(api, disk);
+        if (direct != InvalidFile) {
+            replacement = {api, {}, direct, true};
+            return true;
+        }
+        if (!disk) {
+            return false;
+        }
+    }
+    const fs::path resolved = ResolveLinks(api);
     if (!resolved.has_filename()) {
         return false;  // "folder\" names a folder, not a file
     }
@@ -143,18 +278,15 @@ bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
             return false;
         }
-        // The existing file must be writable for us, and an ordinary file: the
-        // checks the system makes when the file is opened for writing (its
-        // access rights, another program holding it without sharing, a device
-        // name such as NUL).
-        const HANDLE probe = CreateFileW(resolved.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE) {
-            return false;
+        // The existing file must be writable for us: the checks the system
+        // makes when the file is opened for writing (its access rights,
+        // another program holding it without sharing).
+        const TFileHandle direct = OpenDirectTarget(resolved, disk);
+        if (direct != InvalidFile) {
+            replacement = {resolved, {}, direct, true};
+            return true;
         }
-        const bool ordinaryFile = GetFileType(probe) == FILE_TYPE_DISK;
-        CloseHandle(probe);
-        if (!ordinaryFile) {
+        if (!disk) {
             return false;
         }
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -164,10 +296,12 @@ bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
     const fs::path folder = resolved.parent_path();
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path temporary = folder / TemporaryName(resolved);
+        PublishTemporary(temporary);
         const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, ShareAll, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
+            WithdrawTemporary();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
                 continue;
             }
@@ -184,6 +318,9 @@ bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
 bool FinishReplacement(TReplacement& replacement) {
     const bool closed = CloseFile(replacement.File);
     replacement.File = InvalidFile;
+    if (replacement.Direct) {
+        return closed;
+    }
     if (!closed) {
         AbandonReplacement(replacement);
         return false;
@@ -203,6 +340,7 @@ bool FinishReplacement(TReplacement& replacement) {
         AbandonReplacement(replacement);
         return false;
     }
+    WithdrawTemporary();
     replacement.Temporary.clear();
     return true;
 }
@@ -214,6 +352,7 @@ void AbandonReplacement(TReplacement& replacement) {
     }
     if (!replacement.Temporary.empty()) {
         DeleteFileW(replacement.Temporary.c_str());
+        WithdrawTemporary();
         replacement.Temporary.clear();
     }
 }

@@ -14,6 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -107,6 +114,7 @@ protected:
             {"{unicodeout}", Output / fs::path(u8"Ausgabe \u00fc \u00df \u6771\u4eac.kml")},
             {"{nofolder}", Output / "no such folder" / "track.kml"},
             {"{logs}", Folder / "logs"},
+            {"{metresagain}", Folder / "logs" / ".." / "metres.csv"},
         };
         fs::create_directory(Paths["{logs}"]);
         WriteBytes(Paths["{metres}"], MetreLog);
@@ -261,6 +269,11 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
          .Inputs = {"{metres}"},
          .OutputFile = "{nofolder}",
          .ExitStatus = 1},
+        {.Name = "an input as the output, by another name",
+         .Arguments = {"-o", "{metresagain}", "{feet}", "{metres}"},
+         .Inputs = {"{feet}", "{metres}"},
+         .OutputFile = "{metresagain}",
+         .ExitStatus = 1},
         {.Name = "an input given as a folder",
          .Arguments = {"-o", "{out}", "{metres}", "{logs}"},
          .Inputs = {"{metres}", "{logs}"},
@@ -291,7 +304,98 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
         EXPECT_EQ(run.Output, "");
         EXPECT_EQ(Listing(Output), expected);
     }
+    EXPECT_EQ(ReadBytes(Resolve("{metres}")), MetreLog);
 }
+
+TEST_F(ConvertProgramTest, StandardOutputTakesTheDocument) {
+    // "-o -", or a name of standard output, writes through the descriptor the
+    // program was given: after what ">>" left there, not over it.
+    TConversionSettings settings;
+    settings.InputFiles = {Resolve("{metres}"), Resolve("{feet}")};
+    settings.OutputFile = Resolve("{out}");
+    PrepareOutput(false);
+    ASSERT_FALSE(RunConversion(settings).Warning);
+    const std::string document = ReadBytes(Resolve("{out}"));
+    const struct {
+        const char* Name;
+        std::string Output;
+        std::string Before;
+        std::string Printed;
+    } cases[] = {
+        {"-", "-", "", document},
+        {"- after earlier text", "-", "earlier text\n", "earlier text\n" + document},
+#ifndef _WIN32
+        {"/dev/stdout after earlier text", "/dev/stdout", "earlier text\n", "earlier text\n" + document},
+        {"/dev/fd/1", "/dev/fd/1", "", document},
+        {"/dev/null", "/dev/null", "", ""},
+#endif
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        PrepareOutput(true);
+        const auto before = Listing(Output);
+        const TProgramRun run = RunProgram(ALTROVA_CONVERT_PROGRAM, Arguments({"-o", row.Output, "{metres}", "{feet}"}),
+                                           {.OutputBefore = row.Before});
+        EXPECT_EQ(run.ExitStatus, 0);
+        EXPECT_EQ(run.Errors, "");
+        EXPECT_EQ(run.Output, row.Printed);
+        EXPECT_EQ(Listing(Output), before);
+        EXPECT_FALSE(fs::exists("-"));
+    }
+}
+
+#ifndef _WIN32
+// Whether the folder's file system makes files without a name.
+bool MakesUnnamedFiles(const fs::path& folder) {
+#ifdef O_TMPFILE
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+#endif
+    (void)folder;
+    return false;
+}
+
+TEST_F(ConvertProgramTest, StoppedRunLeavesTheFolderAsItWas) {
+    // A run that waits for its log through a pipe is stopped halfway. Its
+    // document has no name in the folder (where the file system allows), so
+    // even SIGKILL leaves nothing; a named temporary file (forced here, as
+    // where the file system has no unnamed files) goes on SIGINT, SIGTERM and
+    // SIGHUP. The earlier document stays.
+    const fs::path fifo = Folder / "feed.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const bool unnamedFiles = MakesUnnamedFiles(Output);
+    const struct {
+        const char* Name;
+        int Signal;
+        bool Named;
+    } cases[] = {
+        {"SIGKILL", SIGKILL, false},          {"SIGINT", SIGINT, false},
+        {"SIGTERM", SIGTERM, false},          {"SIGINT, named temporary", SIGINT, true},
+        {"SIGTERM, named temporary", SIGTERM, true}, {"SIGHUP, named temporary", SIGHUP, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const bool named = row.Named || !unnamedFiles;
+        if (named && row.Signal == SIGKILL) {
+            continue;  // nothing can remove a name then
+        }
+        PrepareOutput(true);
+        const auto before = Listing(Output);
+        std::size_t entriesWhileWaiting = 0;
+        const TProgramRun run = RunProgramStopped(
+            ALTROVA_CONVERT_PROGRAM, Arguments({"-o", "{out}", Text(fifo)}),
+            row.Named ? std::vector<std::string>{"ALTROVA_NAMED_TEMPORARIES=1"} : std::vector<std::string>{}, fifo,
+            MetreLog, [&] { entriesWhileWaiting = Listing(Output).size(); }, row.Signal);
+        EXPECT_EQ(entriesWhileWaiting, before.size() + (named ? 1 : 0));
+        EXPECT_EQ(run.ExitStatus, 128 + row.Signal);
+        EXPECT_EQ(run.Errors, "");
+        EXPECT_EQ(Listing(Output), before);
+    }
+}
+#endif
 
 TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
     const std::string usage = "Usage: " + Program + " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,24 @@ struct TProgramRun {
     std::string Errors;  // standard error, bytes as written
 };
 
+// Standard output is a file that holds these bytes already and is open for
+// appending, as ">> file" leaves it; Output then starts with them.
+struct TProgramStart {
+    std::string OutputBefore;
+};
+
 // Arguments are UTF-8; on Windows they travel as a wide command line, quoted
 // the way the C runtime splits it again. Throws when the program cannot start.
-TProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+TProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                       const TProgramStart& start = {});
+
+#ifndef _WIN32
+// Runs the program, one of whose inputs is the named pipe fifo, with the
+// environment entries ("NAME=value") added, and stops it halfway: once the
+// program has opened the pipe, writes firstBytes into it, calls whileWaiting
+// (the program is waiting for more, or about to), then sends it the signal.
+// ExitStatus is 128 + the signal when the program ended by it.
+TProgramRun RunProgramStopped(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment, const std::filesystem::path& fifo,
+                              const std::string& firstBytes, const std::function<void()>& whileWaiting, int signal);
+#endif

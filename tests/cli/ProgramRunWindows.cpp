@@ -42,10 +42,20 @@ std::wstring Quoted(const std::wstring& argument) {
     return quoted + L"\"";
 }
 
-HANDLE CreateCapture(const fs::path& path) {
+// A file for the program to write into: empty, or holding bytesBefore and
+// open for appending.
+HANDLE CreateCapture(const fs::path& path, const std::string& bytesBefore = "") {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (bytesBefore.empty()) {
+        return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(bytesBefore.data(), static_cast<std::streamsize>(bytesBefore.size()));
+    }
+    return CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::string ReadAndRemove(const fs::path& path) {
@@ -61,7 +71,8 @@ std::string ReadAndRemove(const fs::path& path) {
 
 }  // namespace
 
-TProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments) {
+TProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                       const TProgramStart& start) {
     static unsigned counter = 0;
     const fs::path base = fs::temp_directory_path() /
                           (L"altrova-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++));
@@ -76,7 +87,7 @@ TProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& 
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                      OPEN_EXISTING, 0, nullptr);
-    const HANDLE output = CreateCapture(outputPath);
+    const HANDLE output = CreateCapture(outputPath, start.OutputBefore);
     const HANDLE errors = CreateCapture(errorsPath);
 
     STARTUPINFOW startup{};

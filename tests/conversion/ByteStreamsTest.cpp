@@ -10,6 +10,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -197,6 +202,67 @@ TEST(TOutputStream, ReplacesTheFileBehindASymbolicLinkKeepingItsMode) {
     EXPECT_EQ(ReadBytes(file), "new\r\n");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+#ifndef _WIN32
+// Whether the folder's file system makes files without a name.
+bool MakesUnnamedFiles(const fs::path& folder) {
+#ifdef O_TMPFILE
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+#endif
+    (void)folder;
+    return false;
+}
+
+TEST(TOutputStream, WritesAnUnnamedFileWhereItCanAndKeepsTheModes) {
+    // While the document is written nothing new shows in the folder, where
+    // the file system allows: a killed run leaves nothing. Forced to a named
+    // temporary file (as where it does not), that shows until the commit.
+    // Either way a new file takes 0666 less the umask, a replaced one keeps
+    // its mode.
+    const mode_t savedMask = umask(022);
+    const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms newMode = readWrite | fs::perms::group_read | fs::perms::others_read;
+    struct TCase {
+        const char* Name;
+        bool Named;
+        const char* Old;  // nullptr: no file yet
+        fs::perms Mode;
+    };
+    const std::vector<TCase> cases = {
+        {"unnamed, new file", false, nullptr, newMode},
+        {"unnamed, replaced file", false, "old", readWrite | fs::perms::group_read | fs::perms::group_write},
+        {"unnamed, private file", false, "old", readWrite},
+        {"named, new file", true, nullptr, newMode},
+        {"named, replaced file", true, "old", readWrite | fs::perms::others_read},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder folder;
+        const fs::path target = folder / "track.kml";
+        if (c.Old) {
+            WriteBytes(target, c.Old);
+            fs::permissions(target, c.Mode);
+        }
+        const std::size_t entries = folder.CountEntries();
+        PlatformFiles::ForceNamedTemporaries(c.Named);
+        TOutputStream stream;
+        ASSERT_TRUE(stream.Open(target));
+        stream.Write("new\n");
+        const bool unnamed = !c.Named && MakesUnnamedFiles(folder.Path());
+        EXPECT_EQ(folder.CountEntries(), entries + (unnamed ? 0 : 1));
+        ASSERT_TRUE(stream.Commit());
+        EXPECT_EQ(ReadBytes(target), "new\r\n");
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, c.Mode);
+        EXPECT_EQ(folder.CountEntries(), 1u);
+    }
+    PlatformFiles::ForceNamedTemporaries(std::getenv("ALTROVA_NAMED_TEMPORARIES") != nullptr);
+    umask(savedMask);
 }
 #endif
 

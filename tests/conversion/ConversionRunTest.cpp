@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,15 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
+
+#include <future>
 
 namespace fs = std::filesystem;
 
@@ -460,6 +467,204 @@ TEST_F(ConversionRunTest, LastLineEndsWithTheDataNotWithTheBlock) {
                                          "8.504167,47.508333,500\n" + lastPoint));
     }
 }
+
+TEST_F(ConversionRunTest, OutputThatIsAlsoAnInputIsRefused) {
+    // The log may be the user's only copy: whatever name the output is given,
+    // the file behind it is compared with each input's, and the run refuses
+    // before anything is written. A copy of the log is another file.
+    const std::string logBytes = Header() + Record("500", "4730.5", "N", "830.25", "E", "1");
+    const fs::path log = Log("log.csv", logBytes);
+    const fs::path other = Log("other.csv", logBytes);
+    fs::create_directory(Folder / "sub");
+    const fs::path copy = Folder / "sub" / "log.csv";
+    WriteBytes(copy, logBytes);
+    std::error_code error;
+    fs::create_hard_link(log, Folder / "hard.csv", error);
+    const bool hardLinks = !error;
+    fs::create_symlink("log.csv", Folder / "link.csv", error);
+    const bool fileLinks = !error;
+    fs::create_directory_symlink(Folder.Path(), Folder / "again", error);
+    const bool folderLinks = !error;
+    struct TCase {
+        const char* Name;
+        fs::path Output;
+        std::vector<fs::path> Inputs;
+        bool Refused;
+        bool Possible = true;  // false: the system here cannot make such a link
+    };
+    const std::vector<TCase> cases = {
+        {"the same path", log, {log}, true},
+        {"the second of two inputs", log, {other, log}, true},
+        {"a path through ..", Folder / "sub" / ".." / "log.csv", {log}, true},
+        {"a path through .", Folder / "." / "log.csv", {log}, true},
+        {"a hard link as output", Folder / "hard.csv", {log}, true, hardLinks},
+        {"a hard link as input", log, {Folder / "hard.csv"}, true, hardLinks},
+        {"a symbolic link as output", Folder / "link.csv", {log}, true, fileLinks},
+        {"a symbolic link as input", log, {Folder / "link.csv"}, true, fileLinks},
+        {"through a linked folder", Folder / "again" / "log.csv", {other, log}, true, folderLinks},
+#ifdef _WIN32
+        {"another letter case", Folder / "LOG.CSV", {log}, true},
+        {"forward slashes", fs::path(Folder.Path().string() + "/log.csv"), {log}, true},
+#endif
+        {"a copy of the log", copy, {log}, false},
+        {"a copy as input", log, {copy}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Possible) {
+            continue;
+        }
+        WriteBytes(log, logBytes);
+        WriteBytes(copy, logBytes);
+        Settings.OutputFile = c.Output;
+        Settings.InputFiles = c.Inputs;
+        const TFolderContents before = FolderContents(Folder.Path());
+        const TConversionOutcome outcome = RunConversion(Settings);
+        if (c.Refused) {
+            ExpectFailure(outcome, "Unable to write " + c.Output.string() + ": it is also an input");
+            EXPECT_EQ(FolderChanges(before, FolderContents(Folder.Path())), "");
+            EXPECT_EQ(ReadBytes(log), logBytes);
+        } else {
+            ExpectComplete(outcome);
+            EXPECT_EQ(ReadBytes(c.Output), Expected("8.504167,47.508333,500\n"));
+        }
+    }
+#ifndef _WIN32
+    EXPECT_TRUE(hardLinks && fileLinks && folderLinks);
+#endif
+}
+
+#ifndef _WIN32
+// Everything a descriptor gives until its end.
+std::string ReadAll(int fd) {
+    std::string bytes;
+    char block[4096];
+    for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+TEST_F(ConversionRunTest, OutputsWithNothingToReplaceAreWrittenDirectly) {
+    // A pipe, a device, a socket or a descriptor the program holds is written
+    // as it is: no temporary file beside it, no move over it. A descriptor
+    // opened for appending keeps what it held.
+    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
+    const std::string document = Expected("8.504167,47.508333,500\n");
+    const fs::path pipe = Folder / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("pipe", Folder / "pipe link");
+    const fs::path socketPath = Folder / "socket";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::copy_n(socketPath.c_str(), socketPath.string().size() + 1, address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    const fs::path earlier = Folder / "earlier.txt";
+    WriteBytes(earlier, "earlier text\n");
+    const int appending = open(earlier.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    const std::string descriptor = std::to_string(appending);
+
+    enum TReader { None, Pipe, Socket };
+    struct TCase {
+        const char* Name;
+        fs::path Output;
+        TReader Reader;
+        std::string Earlier = "";  // what the file behind the output held before, when there is one
+    };
+    const std::vector<TCase> cases = {
+        {"a pipe", pipe, Pipe},
+        {"a link to a pipe", Folder / "pipe link", Pipe},
+        {"a socket", socketPath, Socket},
+        {"the null device", "/dev/null", None},
+        {"a descriptor by /proc/self/fd", "/proc/self/fd/" + descriptor, None, "earlier text\n"},
+        {"a descriptor by /dev/fd", "/dev/fd/" + descriptor, None, "earlier text\n" + document},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<fs::path> namesBefore = {fs::directory_iterator(Folder.Path()), fs::directory_iterator()};
+        Settings.OutputFile = c.Output;
+        std::future<std::string> received;
+        if (c.Reader == Pipe) {
+            received = std::async(std::launch::async, [&] {
+                const int fd = open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+                std::string bytes = ReadAll(fd);
+                close(fd);
+                return bytes;
+            });
+        } else if (c.Reader == Socket) {
+            received = std::async(std::launch::async, [&] {
+                const int fd = accept(listener, nullptr, nullptr);
+                std::string bytes = ReadAll(fd);
+                close(fd);
+                return bytes;
+            });
+        }
+        const TConversionOutcome outcome = RunConversion(Settings);
+        ExpectComplete(outcome);
+        if (outcome.Warning && c.Reader == Pipe) {
+            // Lets the reader go, once it waits.
+            int fd;
+            while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
+            }
+            close(fd);
+        } else if (outcome.Warning && c.Reader == Socket) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            close(fd);
+        }
+        if (received.valid()) {
+            EXPECT_EQ(received.get(), document);
+        }
+        if (!c.Earlier.empty()) {
+            EXPECT_EQ(ReadBytes(earlier), c.Earlier + document);
+        }
+        const std::vector<fs::path> namesAfter = {fs::directory_iterator(Folder.Path()), fs::directory_iterator()};
+        EXPECT_EQ(namesAfter.size(), namesBefore.size());
+    }
+    close(appending);
+    close(listener);
+}
+#endif
+
+#ifdef _WIN32
+TEST_F(ConversionRunTest, PipeOutputIsWrittenDirectly) {
+    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
+    const std::wstring name = L"\\\\.\\pipe\\altrova-test-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0,
+                                           64 * 1024, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::future<std::string> received = std::async(std::launch::async, [&] {
+        // The run may have connected, or even written all and gone, before
+        // the wait starts: what it wrote is read all the same.
+        std::string bytes;
+        if (!ConnectNamedPipe(server, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED &&
+            GetLastError() != ERROR_NO_DATA) {
+            return bytes;
+        }
+        char block[4096];
+        DWORD got = 0;
+        while (ReadFile(server, block, sizeof block, &got, nullptr) && got > 0) {
+            bytes.append(block, got);
+        }
+        return bytes;
+    });
+    Settings.OutputFile = fs::path(name);
+    const std::size_t entries = Folder.CountEntries();
+    const TConversionOutcome outcome = RunConversion(Settings);
+    ExpectComplete(outcome);
+    if (outcome.Warning) {
+        // Lets the reader go.
+        CloseHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+    EXPECT_EQ(received.get(), Expected("8.504167,47.508333,500\n"));
+    EXPECT_EQ(Folder.CountEntries(), entries);
+    CloseHandle(server);
+}
+#endif
 
 // The names in a folder of any depth. The C runtime's folder listing on
 // Windows stops at 260 characters, so there the system is asked directly,

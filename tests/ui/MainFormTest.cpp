@@ -3,6 +3,9 @@
 // its real message boxes.
 #include "WindowFixture.h"
 
+#include "TestFiles.h"
+
+#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -529,12 +532,23 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
     };
     const std::string good = folder.filePath("track.kml").toStdString();
     const std::string missing = folder.filePath("no such folder 😀/track.kml").toStdString();
+    // The log typed again as the output, by another spelling.
+    const std::string log = folder.filePath("self.csv").toStdString();
+    WriteBytes(log, "Date,Time\n");
+    const std::string logAgain = folder.filePath("sub/../self.csv").toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    const std::string logIsOutput = "Unable to write " + logAgain + ": it is also an input";
     const TCase cases[] = {
         {"complete", good, "Conversion Complete", "Altrova", QMessageBox::NoIcon},
         {"output cannot be opened", missing, nullptr, "Altrova Error", QMessageBox::Warning},
+        {"output is also an input", logAgain, logIsOutput.c_str(), "Altrova Error", QMessageBox::Warning},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
+        Form->ListBox1->Clear();
+        if (row.Output == logAgain) {
+            Form->ListBox1->Add(log);
+        }
         Form->OutputEdit->SetText(row.Output);
         Focus(Form->OutputEdit);
         TShownBox shown;
@@ -551,6 +565,7 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
         EXPECT_EQ(QApplication::focusWidget(), QtWidget(Form->OutputEdit));
     }
     EXPECT_TRUE(std::filesystem::exists(good));
+    EXPECT_EQ(ReadBytes(log), "Date,Time\n");
 }
 
 TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
