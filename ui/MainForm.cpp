@@ -44,7 +44,7 @@ constexpr TControlDesign OutputEdit{.Left = 24, .Top = 232, .Width = 425, .Heigh
 constexpr TControlDesign BitBtn3{.Left = 472, .Top = 232, .Width = 75, .Height = 22, .Caption = "Select",
                                .TabOrder = 5, .Glyph = SelectGlyph, .NumGlyphs = 2};
 constexpr TControlDesign Label4{.Left = 24, .Top = 291, .Width = 41, .Height = 13, .Caption = "ZOffset",
-                              .Alignment = taRightJustify};
+                              .Alignment = taRightJustify, .AutoSize = false};
 constexpr TControlDesign ZOffsetEdit{.Left = 72, .Top = 288, .Width = 41, .Height = 21, .Caption = "0",
                                    .TabOrder = 9, .Hint = "Add an offset to the altitudes in the data"};
 constexpr const char* AltSrcGrpItems[] = {"Barometer", "GPS", "Clamp to Ground (Walk/Drive)"};
