@@ -110,9 +110,9 @@ convert_once() {
   xdotool key Return
   wait_for "the outcome box to close" bash -c "! xdotool search --onlyvisible --name '^Altrova\$'"
   wait_for "the main window to take the focus back" focused "Altrova 1.0"
-  # The untouched description gives the document an empty name line; the
+  # The untouched description gives the document an empty name; the
   # rest is the expected document's.
-  cmp <(sed '4,5d' "$expected") <(sed '4d' "$output") || fail "the written document differs from $expected"
+  cmp <(sed '4,5d' "$expected") <(sed '4,5d' "$output") || fail "the written document differs from $expected"
 }
 
 focused() { [ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "$1" ]; }

@@ -47,7 +47,7 @@ wait_for() {
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
-  fail "gave up waiting for $what"
+  fail "gave up waiting for $what $(cat $work/program.log 2>/dev/null | tail -5)"
 }
 
 mkdir -p "$work/logs" "$work/out" "$work/home"

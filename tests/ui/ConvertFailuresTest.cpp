@@ -81,9 +81,11 @@ TEST_F(WindowTest, ConvertWorksAgainAfterAnErrorAndAFailedRun)
 TEST_F(WindowTest, TheOutcomeBoxShowsItsWholeTextAndCaption)
 {
     TTempFolder folder;
-    std::string longPath = (folder / "missing").string();
+    // A folder name wider than any box, as the words of a path break only
+    // at its separators.
+    std::string longPath = (folder / "missing").string() + "/" + std::string(240, 'n');
     for (int i = 0; longPath.size() < 420; ++i)
-        longPath += "/folder" + std::to_string(i) + "with_a_long_name";
+        longPath += "/folder" + std::to_string(i);
     longPath = longPath.substr(0, 420) + "/track.kml";
     ASSERT_EQ(longPath.size(), 430u);
     struct TCase {
@@ -113,7 +115,8 @@ TEST_F(WindowTest, TheOutcomeBoxShowsItsWholeTextAndCaption)
             QFont bold = shown->font();
             bold.setBold(true);
             const QFontMetrics title(bold);
-            captionRoom = title.horizontalAdvance(caption) + 4 * title.height();
+            // Beside the caption a title bar has an icon and three buttons.
+            captionRoom = title.horizontalAdvance(caption) + 6 * title.height();
             shown->button(QMessageBox::Ok)->click();
         });
         Focus(Form->OutputEdit);
@@ -125,7 +128,7 @@ TEST_F(WindowTest, TheOutcomeBoxShowsItsWholeTextAndCaption)
         EXPECT_LE(bound.height(), label.height());
         EXPECT_TRUE(area.contains(box)) << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
                                         << box.height();
-        EXPECT_GE(box.width(), captionRoom);
+        EXPECT_GE(box.width(), captionRoom) << "caption room " << captionRoom;
     }
 }
 
