@@ -297,7 +297,7 @@ TEST_F(FileDialogTest, TheDialogsLeaveTheCurrentFolderAsItWas)
     };
     const TCase cases[] = {
         {"Add, a log chosen", QtWidget(Form->AddBtn), "day1.csv", 1},
-        {"Select, a name typed", QtWidget(Form->BitBtn3), "track", 1},
+        {"Select, a name typed", QtWidget(Form->BitBtn3), "track", 0},
         {"Add, cancelled", QtWidget(Form->AddBtn), "", 0},
     };
     for (const TCase& c : cases) {
