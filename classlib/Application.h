@@ -81,7 +81,8 @@ private:
 extern TApplication* Application;
 
 // Shows the busy cursor over the whole program while it lives; the program
-// is busy meanwhile (see HoldClose).
+// is busy meanwhile (see HoldClose). Keys and clicks given while it is busy
+// are let go when it ends, as the window did not respond to them.
 class TBusyCursor {
 public:
     TBusyCursor();

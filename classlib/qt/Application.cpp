@@ -81,6 +81,22 @@ private:
     std::vector<std::tuple<QtMsgType, TContext, QString>> Held;
 };
 
+// Whether an event is the user's doing: keys, the mouse, touch, a pen, a drop.
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu:
+    case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd: case QEvent::TouchCancel:
+    case QEvent::TabletPress: case QEvent::TabletRelease: case QEvent::TabletMove:
+    case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A break opportunity that shows nothing.
 constexpr QChar ZeroWidthSpace(0x200B);
 
@@ -286,9 +302,11 @@ bool TApplication::TImpl::notify(QObject* receiver, QEvent* event)
 
 bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (DroppingInput && IsUserInput(type))
+        return true;
     // Files dragged over any control go to its form, ahead of the control's
     // own handling of dropped text.
-    const QEvent::Type type = event->type();
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched->isWidgetType()) {
         if (TForm::TImpl* form = FormOf(static_cast<QWidget*>(watched)))
             if (form->DragFilesEvent(event))
@@ -314,9 +332,12 @@ TBusyCursor::~TBusyCursor()
 {
     // A close asked for during the busy time still waits in the window
     // system's queue; it is taken now, while the program is busy, so that it
-    // is held rather than dropped by the modal box that comes next. Input
-    // waits in the queue for the window to respond.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    --Application->Impl().BusyDepth;
+    // is held rather than dropped by the modal box that comes next. The keys
+    // and clicks given meanwhile are let go, as the box would drop them.
+    TApplication::TImpl& application = Application->Impl();
+    application.DroppingInput = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    application.DroppingInput = false;
+    --application.BusyDepth;
     QApplication::restoreOverrideCursor();
 }

@@ -52,7 +52,8 @@ struct TApplication::TImpl : QApplication {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> MainWindow;
-    int BusyDepth = 0;  // how many TBusyCursor objects live
+    int BusyDepth = 0;          // how many TBusyCursor objects live
+    bool DroppingInput = false;  // while the input given during a busy time is let go
 };
 
 struct TForm::TImpl : QWidget {

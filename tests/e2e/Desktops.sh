@@ -115,7 +115,55 @@ convert_once() {
   cmp <(sed '4,5d' "$expected") <(sed '4,5d' "$output") || fail "the written document differs from $expected"
 }
 
+# A close asked for through the window manager while a run waits on a log
+# that is a pipe: the program stays open through the outcome box, with the
+# busy cursor's time over, and ends once the box is answered.
+close_during_run() {
+  local pipe="$work/logs/slow.csv"
+  mkfifo "$pipe"
+  xdotool key --clearmodifiers shift+Tab Return
+  wait_for "the open dialog" xdotool search --onlyvisible --name '^Open$'
+  wait_for "the open dialog to take the focus" focused "Open"
+  xdotool type --delay 20 "$pipe"
+  for _ in 1 2 3; do
+    xdotool key Return
+    sleep 0.5
+    xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+  done
+  wait_for "the main window to take the focus back" focused "Altrova 1.0"
+  # Enter in the list presses Convert; the run then waits for the pipe,
+  # whose writer holds it open until told to close it.
+  xdotool key shift+Tab Return
+  timeout 60 bash -c 'exec 5>"$1"; touch "$2"; while [ ! -e "$3" ]; do sleep 0.1; done' \
+    _ "$pipe" "$work/pipe-open" "$work/pipe-done" &
+  local writer=$!
+  wait_for "the run to open the pipe" test -e "$work/pipe-open"
+  # openbox's Alt+F4 asks the window to close, as its close box does; the
+  # window manager's message needs a moment to arrive.
+  xdotool key alt+F4
+  sleep 1
+  touch "$work/pipe-done"
+  wait "$writer" || true
+  wait_for "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
+  ! ended "$program_pid" || fail "the program ended before its outcome box"
+  xdotool search --onlyvisible --name '^Altrova 1\.0$' >/dev/null || fail "the window closed before the outcome box"
+  wait_for "the outcome box to take the focus" focused "Altrova"
+  xdotool key Return
+  wait_for "the program to end after the outcome box" ended "$program_pid"
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
+  rm -f "$pipe"
+}
+
 focused() { [ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "$1" ]; }
+# Whether a process of ours has ended (gone, or a zombie not yet waited for).
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null || true)
+  [ -z "$state" ] || [[ $state == Z* ]]
+}
 copied() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | grep -q "Conversion Complete"; }
 
 mkdir -p "$work/logs" "$work/home" "$work/out"
@@ -155,6 +203,10 @@ for row in "${desktop_table[@]}"; do
       frames_agree "$tolerance" "$(outer_frame "$window")" "$expect" ||
         fail "$name: after a conversion the frame is at $(outer_frame "$window")"
       import -window root "$artifacts/desktop-$name.png" || fail "no screenshot"
+      if [ "$name" = small ]; then
+        close_during_run
+        continue
+      fi
     fi
     close_program
   done
