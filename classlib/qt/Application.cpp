@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStyle>
-#include <QTextBoundaryFinder>
 #include <QSettings>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <algorithm>

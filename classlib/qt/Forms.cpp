@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -13,7 +14,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
-#include <QDeadlineTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -317,8 +317,8 @@ void TForm::TImpl::FitIntoFrame()
         !plausible(frame.bottom(), OuterSize.height()))
         return;
     FrameFitted = true;
-    // One request for place and size together, so the frame never shows
-    // at a place other than the fitted one with another size.
+    // Place and size in one request, so the window manager is asked for the
+    // final rectangle at once.
     const QPoint outer = FittedPlace();
     setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), OuterSize.shrunkBy(frame)));
 }
