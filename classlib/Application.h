@@ -52,8 +52,16 @@ public:
     void MessageBox(const std::string& text, const std::string& caption, unsigned flags);
     void ShowException(const std::exception& error);
 
-    // Calls an event handler, catching whatever error escapes it.
+    // Calls an event handler, catching whatever error escapes it. When the
+    // outermost handler has returned, the forms whose close was held while
+    // it ran are closed.
     void Dispatch(const TNotifyEvent& handler, TObject* sender);
+
+    // A close of a form asked for (by the user, through the window system)
+    // while a TBusyCursor lives is not carried out then: the back end hands
+    // it here, and the form closes once the running handler has returned,
+    // its message boxes answered.
+    void HoldClose(TForm* form);
 
     struct TImpl;
     TImpl& Impl() const { return *Handle; }
@@ -61,14 +69,20 @@ public:
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
+    void CloseHeldForms();
+
     std::string ApplicationTitle;
+    std::vector<TForm*> HeldCloses;
+    int DispatchDepth = 0;
     std::unique_ptr<TImpl> Handle;
     std::vector<std::unique_ptr<TForm>> Forms;  // the first one is the main form
 };
 
 extern TApplication* Application;
 
-// Shows the busy cursor over the whole program while it lives.
+// Shows the busy cursor over the whole program while it lives; the program
+// is busy meanwhile (see HoldClose). Keys and clicks given while it is busy
+// are let go when it ends, as the window did not respond to them.
 class TBusyCursor {
 public:
     TBusyCursor();

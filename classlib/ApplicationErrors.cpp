@@ -1,8 +1,11 @@
-// The application object's rule for errors that escape an event handler,
-// the same on every window system: the message goes into the program's modal
-// box with the title as caption and the stop icon, and the program goes on.
+// The application object's rules for event handlers, the same on every
+// window system: an error that escapes one goes into the program's modal box
+// with the title as caption and the stop icon, and the program goes on; a
+// close held while the program was busy is carried out once it has returned.
 #include "Application.h"
 #include "SysUtils.h"
+
+#include <algorithm>
 
 void TApplication::ShowException(const std::exception& error)
 {
@@ -11,6 +14,7 @@ void TApplication::ShowException(const std::exception& error)
 
 void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
 {
+    ++DispatchDepth;
     try {
         handler(sender);
     } catch (const std::exception& error) {
@@ -18,4 +22,20 @@ void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
     } catch (...) {
         ShowException(Exception("An unknown error occurred."));
     }
+    if (--DispatchDepth == 0)
+        CloseHeldForms();
+}
+
+void TApplication::HoldClose(TForm* form)
+{
+    if (std::find(HeldCloses.begin(), HeldCloses.end(), form) == HeldCloses.end())
+        HeldCloses.push_back(form);
+}
+
+void TApplication::CloseHeldForms()
+{
+    const std::vector<TForm*> held = std::move(HeldCloses);
+    HeldCloses.clear();
+    for (TForm* form : held)
+        form->Close();
 }

@@ -31,7 +31,8 @@ struct TControlDesign {
     TBitBtnKind Kind = bkCustom;
     bool Default = false;              // the form's default button
     bool WordWrap = true;              // multi-line text boxes only
-    bool AutoSize = true;              // labels: size to the caption; false keeps Width and Height
+    bool AutoSize = true;              // labels: sized to the caption from the left, top corner;
+                                       // false keeps the design's size
 };
 
 // How a form describes itself: caption, outer position and size on the screen.

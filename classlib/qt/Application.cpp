@@ -6,11 +6,16 @@
 #include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +80,85 @@ private:
     QtMessageHandler Previous = nullptr;
     std::vector<std::tuple<QtMsgType, TContext, QString>> Held;
 };
+
+// Whether an event is the user's doing: keys, the mouse, touch, a pen, a drop.
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu:
+    case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd: case QEvent::TouchCancel:
+    case QEvent::TabletPress: case QEvent::TabletRelease: case QEvent::TabletMove:
+    case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A break opportunity that shows nothing.
+constexpr QChar ZeroWidthSpace(0x200B);
+
+// The screen a box shows on: its parent's, else the primary one.
+QScreen* ScreenOf(QWidget* parent)
+{
+    QScreen* screen = parent ? parent->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Lets a message box show its whole text and caption. A word wider than the
+// narrowest the box's text gets (a long path) may break after any of its
+// characters, so that no part of it is cut off; the box is wide enough for
+// its caption in a window manager's title bar, beside the bar's buttons,
+// and no wider than the screen.
+void FitTextAndCaption(QMessageBox& box, QWidget* parent)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QScreen* screen = ScreenOf(parent);
+    if (!label || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QFontMetrics metrics = label->fontMetrics();
+    const int wordLimit = std::min(area.width() / 3, 300);
+    const QString text = label->text();
+    QString shown;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QString word = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(word) > wordLimit) {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+            qsizetype from = 0;
+            for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+                shown += word.mid(from, at - from);
+                if (at < word.size())
+                    shown += ZeroWidthSpace;
+                from = at;
+            }
+        } else {
+            shown += word;
+        }
+        while (end < text.size() && text[end].isSpace())
+            shown += text[end++];
+        start = end;
+    }
+    if (shown != text)
+        label->setText(shown);
+    // The caption as a title bar shows it, in a bold face, with room for the
+    // bar's icon and buttons; a short text's least width carries the box to it.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics titleMetrics(titleFont);
+    const int captionRoom = titleMetrics.horizontalAdvance(box.windowTitle()) + 8 * titleMetrics.height();
+    const int besideLabel = 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                            box.iconPixmap().deviceIndependentSize().toSize().width() + 2 * metrics.height();
+    // A text long enough to wrap makes the box wider than that anyway.
+    const int needed = std::min(captionRoom, area.width()) - besideLabel;
+    if (label->sizeHint().width() < needed)
+        label->setMinimumWidth(needed);
+}
 
 }  // namespace
 
@@ -157,15 +241,17 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
     default: break;
     }
     QWidget* parent = Handle->ModalParent();
-    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, parent);
+    const QString fullText = ToQString(text);
+    QMessageBox box(icon, ToQString(caption), fullText, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    FitTextAndCaption(box, parent);
     // Ctrl+C copies the caption and text, as message boxes on Windows do.
     auto* copy = new QAction(&box);
     copy->setShortcut(QKeySequence::Copy);
-    QObject::connect(copy, &QAction::triggered, &box, [&box] {
+    QObject::connect(copy, &QAction::triggered, &box, [&box, &fullText] {
         const QString rule = QStringLiteral("---------------------------\n");
-        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule +
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + fullText + u'\n' + rule +
                                               QStringLiteral("OK\n") + rule);
     });
     box.addAction(copy);
@@ -216,9 +302,11 @@ bool TApplication::TImpl::notify(QObject* receiver, QEvent* event)
 
 bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (DroppingInput && IsUserInput(type))
+        return true;
     // Files dragged over any control go to its form, ahead of the control's
     // own handling of dropped text.
-    const QEvent::Type type = event->type();
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched->isWidgetType()) {
         if (TForm::TImpl* form = FormOf(static_cast<QWidget*>(watched)))
             if (form->DragFilesEvent(event))
@@ -236,10 +324,20 @@ bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event)
 
 TBusyCursor::TBusyCursor()
 {
+    ++Application->Impl().BusyDepth;
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 TBusyCursor::~TBusyCursor()
 {
+    // A close asked for during the busy time still waits in the window
+    // system's queue; it is taken now, while the program is busy, so that it
+    // is held rather than dropped by the modal box that comes next. The keys
+    // and clicks given meanwhile are let go, as the box would drop them.
+    TApplication::TImpl& application = Application->Impl();
+    application.DroppingInput = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    application.DroppingInput = false;
+    --application.BusyDepth;
     QApplication::restoreOverrideCursor();
 }

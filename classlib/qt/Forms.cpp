@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -103,7 +106,6 @@ TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form)
     OuterSize = QSize(design.Width, design.Height);
     DesignPlace = QPoint(design.Left, design.Top);
     resize(OuterSize);
-    move(DesignPlace);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == this)
@@ -215,9 +217,11 @@ bool TForm::TImpl::DialogKey(QKeyEvent* event)
 
 void TForm::TImpl::showEvent(QShowEvent* event)
 {
+    // Before the window is first mapped, it goes where its whole outer
+    // rectangle fits, taken as all client area while no frame is known.
     if (!Placed) {
         Placed = true;
-        PlaceOnScreen();
+        setGeometry(QRect(FittedPlace(), OuterSize));
     }
     QWidget::showEvent(event);
     if (!FocusPlaced && !TabStops.empty()) {
@@ -231,7 +235,31 @@ void TForm::TImpl::showEvent(QShowEvent* event)
             }
         }
     }
-    FitOuterSize();
+    // The frame may be reported with no event of the window's own after it,
+    // so it is looked for a bounded while; without a window manager there is
+    // never a frame and the window stays as placed.
+    if (!FrameFitted && !FrameWatch) {
+        FrameWatch = new QTimer(this);
+        FrameWatch->setInterval(20);
+        connect(FrameWatch, &QTimer::timeout, this, [this, deadline = QDeadlineTimer(5000)] {
+            FitIntoFrame();
+            if (FrameFitted || deadline.hasExpired())
+                FrameWatch->stop();
+        });
+        FrameWatch->start();
+    }
+    FitIntoFrame();
+}
+
+void TForm::TImpl::closeEvent(QCloseEvent* event)
+{
+    // Asked for while the program is busy: held until the handler is done.
+    if (Application && Application->Impl().BusyDepth > 0) {
+        event->ignore();
+        Application->HoldClose(&Form);
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool TForm::TImpl::DragFilesEvent(QEvent* event)
@@ -266,26 +294,36 @@ bool TForm::TImpl::DragFilesEvent(QEvent* event)
 
 bool TForm::TImpl::event(QEvent* event)
 {
-    // A window manager reports its frame after the window is mapped; the
-    // outer size is then fitted once so that the frame is included in it.
-    if (!OuterSizeFitted && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        FitOuterSize();
+    // A window manager reports its frame once it has taken the window in;
+    // then, once, the frame is placed where the outer rectangle fits and the
+    // client area shrinks by the frame, so that the outer size is the design's.
+    if (!FrameFitted && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                         event->type() == QEvent::UpdateRequest || event->type() == QEvent::WindowActivate))
+        FitIntoFrame();
     return QWidget::event(event);
 }
 
-void TForm::TImpl::FitOuterSize()
+void TForm::TImpl::FitIntoFrame()
 {
-    if (OuterSizeFitted || !isVisible() || !windowHandle())
+    if (FrameFitted || !isVisible() || !windowHandle())
         return;
+    // While the window manager is still taking the window in, the frame
+    // read from the window tree can come out negative or as large as the
+    // window; such a frame is no frame yet.
     const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull())
+    const auto plausible = [](int side, int length) { return side >= 0 && side < length / 4; };
+    if (frame.isNull() || !plausible(frame.left(), OuterSize.width()) ||
+        !plausible(frame.right(), OuterSize.width()) || !plausible(frame.top(), OuterSize.height()) ||
+        !plausible(frame.bottom(), OuterSize.height()))
         return;
-    OuterSizeFitted = true;
-    resize(OuterSize.shrunkBy(frame));
+    FrameFitted = true;
+    // Place and size in one request, so the window manager is asked for the
+    // final rectangle at once.
+    const QPoint outer = FittedPlace();
+    setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), OuterSize.shrunkBy(frame)));
 }
 
-
-void TForm::TImpl::PlaceOnScreen()
+QPoint TForm::TImpl::FittedPlace() const
 {
     // The screen that holds the window's middle, else its top-left corner,
     // else the primary one.
@@ -296,9 +334,9 @@ void TForm::TImpl::PlaceOnScreen()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return DesignPlace;
     const QRect area = screen->availableGeometry();
     const TScreenRect fitted = FitIntoArea({window.x(), window.y(), window.width(), window.height()},
                                            {area.x(), area.y(), area.width(), area.height()});
-    move(fitted.Left, fitted.Top);
+    return {fitted.Left, fitted.Top};
 }

@@ -30,6 +30,7 @@ class QButtonGroup;
 class QKeyEvent;
 class QRadioButton;
 class QScrollArea;
+class QTimer;
 
 QString ToQString(std::string_view text);
 std::string ToStdString(const QString& text);
@@ -51,6 +52,8 @@ struct TApplication::TImpl : QApplication {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> MainWindow;
+    int BusyDepth = 0;          // how many TBusyCursor objects live
+    bool DroppingInput = false;  // while the input given during a busy time is let go
 };
 
 struct TForm::TImpl : QWidget {
@@ -81,13 +84,14 @@ struct TForm::TImpl : QWidget {
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void ChainTabOrder();
     void ShowDefaultFrame(QWidget* focus);
-    void FitOuterSize();
-    void PlaceOnScreen();
+    void FitIntoFrame();
+    QPoint FittedPlace() const;
 
     QScrollArea* Scroller = nullptr;
     QWidget* Client = nullptr;
@@ -96,7 +100,8 @@ private:
     QPoint DesignPlace;
     QSize OuterSize;
     bool Placed = false;
-    bool OuterSizeFitted = false;
+    bool FrameFitted = false;
+    QTimer* FrameWatch = nullptr;
     bool FocusPlaced = false;
 };
 

@@ -53,10 +53,10 @@ TLabel::TImpl::TImpl(TForm* owner, const TControlDesign& design)
     setAlignment(horizontal | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
     Place(this, owner, design, {});
-    // A left-aligned label sizes itself to its caption, as its table width
-    // was measured for another face; it never gets narrower than that width.
-    if (design.Alignment == taLeftJustify)
-        resize(std::max(design.Width, fontMetrics().horizontalAdvance(text()) + 1), design.Height);
+    // A label sizes itself to its caption in the face it is drawn with,
+    // keeping its left, top corner; one marked fixed keeps its size.
+    if (design.AutoSize)
+        resize(sizeHint());
 }
 
 TListBox::TListBox(TForm* owner, const TControlDesign& design)

@@ -8,15 +8,24 @@
 # window in the artifact folder. First of all, a start without any display
 # must end at once with one line on standard error and exit code 1.
 #
-# Usage: RunEndToEnd.sh PROGRAM SAMPLE_LOG EXPECTED_KML ARTIFACT_FOLDER
+# With --desktops first, runs instead on the desktops users have: a window
+# manager (openbox) on small screens and on a high-density one, at Qt's scale
+# 1.5 and at Xft.dpi 144. On each, five starts must put the whole outer frame
+# where it belongs; on the first start the layout tests run in that desktop,
+# and one conversion is made.
+#
+# Usage: RunEndToEnd.sh [--desktops] PROGRAM SAMPLE_LOG EXPECTED_KML ARTIFACT_FOLDER [WINDOW_TESTS]
 set -euo pipefail
 
-program=$1 sample=$2 expected=$3 artifacts=$4
+desktops=false
+if [ "${1:-}" = --desktops ]; then desktops=true; shift; fi
+program=$1 sample=$2 expected=$3 artifacts=$4 window_tests=${5:-}
 mkdir -p "$artifacts"
 work=$(mktemp -d)
-xvfb_pid="" program_pid=""
+xvfb_pid="" program_pid="" wm_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -38,7 +47,7 @@ wait_for() {
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
-  fail "gave up waiting for $what"
+  fail "gave up waiting for $what $(cat $work/program.log 2>/dev/null | tail -5)"
 }
 
 mkdir -p "$work/logs" "$work/out" "$work/home"
@@ -68,6 +77,11 @@ type_description() {
   done
   [ -z "$piece" ] || xdotool type --delay 20 "$piece"
 }
+
+if $desktops; then
+  source "$(dirname "$0")/Desktops.sh"
+  exit 0
+fi
 
 # Without a display: one line on standard error, exit code 1, no abort.
 status=0

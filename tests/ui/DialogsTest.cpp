@@ -275,3 +275,44 @@ TEST_F(FileDialogTest, ChangingTheFilterKeepsTheTypedNameAndCancelChangesNothing
     EXPECT_EQ(Form->OutputEdit->Text(), "/earlier/out.kml");
     EXPECT_EQ(Form->SaveDialog1->FileName, "");
 }
+
+// Neither dialog changes the program's current folder, wherever the user
+// walks in it and whatever is chosen or cancelled: a relative output name
+// always lands in the folder the program was started in.
+TEST_F(FileDialogTest, TheDialogsLeaveTheCurrentFolderAsItWas)
+{
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("logs"));
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("start"));
+    MakeFile(In("logs/day1.csv"));
+    struct TRestore {
+        QString Path;
+        ~TRestore() { QDir::setCurrent(Path); }
+    } restore{QDir::currentPath()};
+    ASSERT_TRUE(QDir::setCurrent(In("start")));
+    struct TCase {
+        const char* Name;
+        QPushButton* Button;
+        QString Typed;  // empty: cancelled
+        int Listed;
+    };
+    const TCase cases[] = {
+        {"Add, a log chosen", QtWidget(Form->AddBtn), "day1.csv", 1},
+        {"Select, a name typed", QtWidget(Form->BitBtn3), "track", 0},
+        {"Add, cancelled", QtWidget(Form->AddBtn), "", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TModalAnswer answer(IsA<QFileDialog>, [&](QWidget* widget) {
+            auto* dialog = static_cast<QFileDialog*>(widget);
+            OpenFolder(dialog, In("logs"));
+            if (c.Typed.isEmpty())
+                dialog->reject();
+            else
+                TypeAndConfirm(dialog, c.Typed, c.Listed);
+        });
+        c.Button->click();
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(QDir::currentPath(), QDir(In("start")).canonicalPath());
+    }
+    EXPECT_EQ(Form->OutputEdit->Text(), In("logs/track.kml").toStdString());
+}

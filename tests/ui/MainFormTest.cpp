@@ -3,8 +3,10 @@
 // its real message boxes.
 #include "WindowFixture.h"
 
+#include "FileFaults.h"
 #include "TestFiles.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolTip>
@@ -53,14 +56,56 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
         EXPECT_EQ(control->parentWidget(), QtClientArea(Form.get()));
         auto* label = qobject_cast<QLabel*>(control);
         if (label && label != QtWidget(Form->Label4)) {
-            // Labels grow to their caption's width, never below the table's.
+            // Labels take their caption's size in the face drawn with.
             EXPECT_EQ(control->pos(), row.Bounds.topLeft());
             EXPECT_EQ(control->height(), row.Bounds.height());
-            EXPECT_GE(control->width(), row.Bounds.width());
-            EXPECT_GT(control->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_EQ(control->size(), label->sizeHint());
+            EXPECT_GE(control->width(), label->fontMetrics().horizontalAdvance(label->text()));
         } else {
             EXPECT_EQ(control->geometry(), row.Bounds);
         }
+    }
+}
+
+// Every caption is whole in its control, in whatever face and scale the
+// desktop gives: the text, with the room the control's own parts take
+// beside it (picture, check mark, radio circle, frame), fits its width.
+TEST_F(WindowTest, TextsFitInTheirControls)
+{
+    QStyle* style = QApplication::style();
+    const int checkRoom = style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const int radioRoom = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    struct TCase {
+        const char* Name;
+        QWidget* Control;
+        QString Text;
+        int Room;
+    };
+    const auto button = [](TBitBtn* b) { return QtWidget(b)->iconSize().width() + 4 + 2 * 2; };
+    std::vector<TCase> cases = {
+        {"Label1", QtWidget(Form->Label1), QtWidget(Form->Label1)->text(), 0},
+        {"Label2", QtWidget(Form->Label2), QtWidget(Form->Label2)->text(), 0},
+        {"Label3", QtWidget(Form->Label3), QtWidget(Form->Label3)->text(), 0},
+        {"Label4", QtWidget(Form->Label4), QtWidget(Form->Label4)->text(), 0},
+        {"AddBtn", QtWidget(Form->AddBtn), QtWidget(Form->AddBtn)->text(), button(Form->AddBtn)},
+        {"DeleteBtn", QtWidget(Form->DeleteBtn), QtWidget(Form->DeleteBtn)->text(), button(Form->DeleteBtn)},
+        {"BitBtn3", QtWidget(Form->BitBtn3), QtWidget(Form->BitBtn3)->text(), button(Form->BitBtn3)},
+        {"ConvertBtn", QtWidget(Form->ConvertBtn), QtWidget(Form->ConvertBtn)->text(), button(Form->ConvertBtn)},
+        {"BitBtn1", QtWidget(Form->BitBtn1), "Close", button(Form->BitBtn1)},
+        {"feetChk", QtWidget(Form->feetChk), QtWidget(Form->feetChk)->text(), checkRoom},
+        {"AltSrcGrp", QtWidget(Form->AltSrcGrp), QtWidget(Form->AltSrcGrp)->title(), 6 + 4},
+    };
+    for (int i = 0; i < Form->AltSrcGrp->ItemCount(); ++i) {
+        QRadioButton* item = QtRadioButton(Form->AltSrcGrp, i);
+        cases.push_back({"radio item", item, item->text(), radioRoom});
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + ": " + c.Text.toStdString());
+        const QFontMetrics metrics = c.Control->fontMetrics();
+        EXPECT_LE(metrics.horizontalAdvance(c.Text) + c.Room, c.Control->width());
+        EXPECT_LE(metrics.height(), c.Control->height());
     }
 }
 
@@ -100,6 +145,59 @@ TEST(WindowPlace, AFormMovesOnlyAsFarAsItMustToFitTheScreen)
         form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(&form)));
         EXPECT_EQ(QtWidget(&form)->frameGeometry(), c.Expected);
+    }
+}
+
+// A label sizes itself to its caption, whatever face stands in for the
+// form's, from its left, top corner; a label marked fixed keeps its size.
+TEST(Labels, ALabelTakesItsCaptionsSizeUnlessFixed)
+{
+    struct TCase {
+        const char* Name;
+        TControlDesign Design;
+    };
+    const TCase cases[] = {
+        {"wider than its caption", {.Left = 8, .Top = 8, .Width = 200, .Height = 13, .Caption = "Tiny"}},
+        {"narrower than its caption", {.Left = 8, .Top = 30, .Width = 20, .Height = 13, .Caption = "Input Files"}},
+        {"fixed, right-aligned", {.Left = 8, .Top = 50, .Width = 41, .Height = 13, .Caption = "ZOffset",
+                                  .Alignment = taRightJustify, .AutoSize = false}},
+        {"fixed, narrower than its caption", {.Left = 8, .Top = 70, .Width = 20, .Height = 13,
+                                              .Caption = "Output File", .AutoSize = false}},
+    };
+    const QString formFace = QStringLiteral("MS Sans Serif");
+    const QStringList standIns = QFont::substitutes(formFace);
+    // The faces a fresh system offers in place of the form's.
+    for (const QString& face : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
+        SCOPED_TRACE(face.toStdString());
+        QFont::removeSubstitutions(formFace);
+        QFont::insertSubstitution(formFace, face);
+        {
+            TForm form({.Caption = "Labels", .Left = 40, .Top = 40, .Width = 300, .Height = 200});
+            std::vector<TLabel*> labels;
+            for (const TCase& c : cases)
+                labels.push_back(new TLabel(&form, c.Design));
+            form.Show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(&form)));
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                const TControlDesign& design = cases[i].Design;
+                SCOPED_TRACE(cases[i].Name);
+                QLabel* label = QtWidget(labels[i]);
+                EXPECT_EQ(QFontInfo(label->font()).family(), face);
+                const QRect designed(design.Left, design.Top, design.Width, design.Height);
+                if (!design.AutoSize) {
+                    EXPECT_EQ(label->geometry(), designed);
+                    continue;
+                }
+                EXPECT_EQ(label->pos(), designed.topLeft());
+                EXPECT_EQ(label->size(), label->sizeHint());
+                const QFontMetrics metrics = label->fontMetrics();
+                EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
+                EXPECT_LE(label->width(), metrics.horizontalAdvance(label->text()) + 2);
+                EXPECT_GE(label->height(), metrics.height());
+            }
+        }
+        QFont::removeSubstitutions(formFace);
+        QFont::insertSubstitutions(formFace, standIns);
     }
 }
 
@@ -566,6 +664,45 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
     }
     EXPECT_TRUE(std::filesystem::exists(good));
     EXPECT_EQ(ReadBytes(log), "Date,Time\n");
+}
+
+// The wait cursor shows while a run goes on and is gone while the outcome
+// box waits; a close asked for during the run is carried out once the box
+// has been answered, not before and not never.
+TEST_F(WindowTest, ACloseAskedForDuringARunWaitsForTheOutcomeBox)
+{
+    TTempFolder folder;
+    WriteBytes(folder / "flight.csv", "Date,Time\n1,2\n");
+    Form->ListBox1->Add((folder / "flight.csv").string());
+    Form->OutputEdit->SetText((folder / "track.kml").string());
+    QWidget* window = QtWidget(Form.get());
+
+    bool waitCursorInRun = false, closeAsked = false;
+    TFileFaults faults;
+    faults.BeforeCall = [&](std::size_t, const TFileCallRecord& call) {
+        if (call.Call != TFileCall::ReadSome || closeAsked)
+            return;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waitCursorInRun = cursor && cursor->shape() == Qt::WaitCursor;
+        // As a window manager asks: an event that waits in the queue.
+        QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        closeAsked = true;
+    };
+    bool waitCursorAtBox = true, openAtBox = false;
+    TModalAnswer answer(IsA<QMessageBox>, [&](QWidget* box) {
+        waitCursorAtBox = QGuiApplication::overrideCursor() != nullptr;
+        openAtBox = window->isVisible();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    Focus(Form->OutputEdit);
+    QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_Return);
+    ASSERT_TRUE(answer.Answered());
+    ASSERT_TRUE(closeAsked);
+    EXPECT_TRUE(waitCursorInRun);
+    EXPECT_FALSE(waitCursorAtBox);
+    EXPECT_TRUE(openAtBox);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)

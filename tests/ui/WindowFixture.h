@@ -75,7 +75,9 @@ inline std::unique_ptr<TModalAnswer> AnswerMessageBox(TShownBox& shown)
     return std::make_unique<TModalAnswer>(IsA<QMessageBox>, [&shown](QWidget* widget) {
         auto* box = static_cast<QMessageBox*>(widget);
         shown.Shown = true;
-        shown.Text = box->text();
+        // The box may mark where a long word can break with zero-width
+        // spaces; the text is what remains.
+        shown.Text = box->text().remove(QChar(0x200B));
         shown.Caption = box->windowTitle();
         shown.Icon = box->icon();
         shown.Modality = box->windowModality();
