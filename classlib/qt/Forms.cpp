@@ -237,13 +237,20 @@ void TForm::TImpl::showEvent(QShowEvent* event)
     }
     // The frame may be reported with no event of the window's own after it,
     // so it is looked for a bounded while; without a window manager there is
-    // never a frame and the window stays as placed.
+    // never a frame and the window stays as placed. Once it is fitted, the
+    // window manager's answer is watched for a moment longer.
     if (!FrameFitted && !FrameWatch) {
         FrameWatch = new QTimer(this);
         FrameWatch->setInterval(20);
         connect(FrameWatch, &QTimer::timeout, this, [this, deadline = QDeadlineTimer(5000)] {
-            FitIntoFrame();
-            if (FrameFitted || deadline.hasExpired())
+            if (!FrameFitted) {
+                FitIntoFrame();
+                if (deadline.hasExpired())
+                    FrameWatch->stop();
+                return;
+            }
+            HoldFrameTarget();
+            if (++FrameChecks >= 50)
                 FrameWatch->stop();
         });
         FrameWatch->start();
@@ -320,7 +327,26 @@ void TForm::TImpl::FitIntoFrame()
     // Place and size in one request, so the window manager is asked for the
     // final rectangle at once.
     const QPoint outer = FittedPlace();
-    setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), OuterSize.shrunkBy(frame)));
+    FrameTarget = QRect(outer + QPoint(frame.left(), frame.top()), OuterSize.shrunkBy(frame));
+    setGeometry(FrameTarget);
+}
+
+void TForm::TImpl::HoldFrameTarget()
+{
+    // The widget's own idea of its place can lag behind the window
+    // manager's while it takes the window in; a request made then may carry
+    // the new size but not the place (seen under load: the client left at
+    // the outer corner, the title bar above it). The window's rectangle as
+    // the window system last reported it is compared with the one asked
+    // for, and the request is made again through the window itself.
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    const QRect now = window->geometry();
+    const auto near = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
+    if (!near(now.x(), FrameTarget.x()) || !near(now.y(), FrameTarget.y()) ||
+        !near(now.width(), FrameTarget.width()) || !near(now.height(), FrameTarget.height()))
+        window->setGeometry(FrameTarget);
 }
 
 QPoint TForm::TImpl::FittedPlace() const

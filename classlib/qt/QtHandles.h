@@ -91,6 +91,7 @@ private:
     void ChainTabOrder();
     void ShowDefaultFrame(QWidget* focus);
     void FitIntoFrame();
+    void HoldFrameTarget();
     QPoint FittedPlace() const;
 
     QScrollArea* Scroller = nullptr;
@@ -101,6 +102,8 @@ private:
     QSize OuterSize;
     bool Placed = false;
     bool FrameFitted = false;
+    QRect FrameTarget;  // the client rectangle asked for once the frame was known
+    int FrameChecks = 0;
     QTimer* FrameWatch = nullptr;
     bool FocusPlaced = false;
 };
