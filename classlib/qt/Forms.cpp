@@ -1,4 +1,5 @@
 #include "QtHandles.h"
+#include "X11Place.h"
 
 #include "WindowPlace.h"
 
@@ -250,7 +251,7 @@ void TForm::TImpl::showEvent(QShowEvent* event)
                 return;
             }
             HoldFrameTarget();
-            if (++FrameChecks >= 50)
+            if (++FrameChecks >= 100)
                 FrameWatch->stop();
         });
         FrameWatch->start();
@@ -333,20 +334,20 @@ void TForm::TImpl::FitIntoFrame()
 
 void TForm::TImpl::HoldFrameTarget()
 {
-    // The widget's own idea of its place can lag behind the window
-    // manager's while it takes the window in; a request made then may carry
-    // the new size but not the place (seen under load: the client left at
-    // the outer corner, the title bar above it). The window's rectangle as
-    // the window system last reported it is compared with the one asked
-    // for, and the request is made again through the window itself.
+    // While a window manager is still taking the window in it may leave the
+    // request that fitted the frame undone (seen under load with openbox: the
+    // client left at the outer corner, the title bar above the place). Qt
+    // keeps the place it asked for as the window's, so the X server is asked
+    // where the window is, and the place is asked for again when it is
+    // elsewhere.
     QWindow* window = windowHandle();
-    if (!window)
+    const std::optional<QPoint> now = window ? X11ClientPlace(window) : std::nullopt;
+    if (!now)
         return;
-    const QRect now = window->geometry();
-    const auto near = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
-    if (!near(now.x(), FrameTarget.x()) || !near(now.y(), FrameTarget.y()) ||
-        !near(now.width(), FrameTarget.width()) || !near(now.height(), FrameTarget.height()))
-        window->setGeometry(FrameTarget);
+    const qreal ratio = window->devicePixelRatio();
+    const QPoint wanted(qRound(FrameTarget.x() * ratio), qRound(FrameTarget.y() * ratio));
+    if ((*now - wanted).manhattanLength() > 2)
+        X11AskClientPlace(window, wanted);
 }
 
 QPoint TForm::TImpl::FittedPlace() const
