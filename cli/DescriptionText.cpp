@@ -1,5 +1,6 @@
 #include "DescriptionText.h"
 
+#include "PlatformFiles.h"
 #include "Utf8Text.h"
 
 namespace {
@@ -49,5 +50,5 @@ std::optional<std::string> DescriptionFromFileBytes(std::string_view bytes) {
     if (IsUtf8(bytes)) {
         return std::string(bytes);
     }
-    return SystemCodePageText(bytes);
+    return PlatformFiles::SystemCodePageText(bytes);
 }

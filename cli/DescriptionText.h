@@ -16,7 +16,3 @@
 
 // Nothing when the file's text cannot be told.
 std::optional<std::string> DescriptionFromFileBytes(std::string_view bytes);
-
-// Bytes in the system's ANSI code page, as UTF-8; nothing on a system
-// without one. One file per platform.
-std::optional<std::string> SystemCodePageText(std::string_view bytes);

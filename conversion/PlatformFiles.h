@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace PlatformFiles {
 
@@ -87,5 +89,10 @@ void RemoveTemporaryWhenStopped();
 // as where the file system has no unnamed files. So does the environment
 // variable ALTROVA_NAMED_TEMPORARIES (set to any value) when read first.
 void ForceNamedTemporaries(bool force);
+
+// Text a file holds in the system's ANSI code page (as Windows editors and
+// cmd's echo write it), as UTF-8; nothing on a system without such a code
+// page (POSIX, where a file's encoding cannot be told from the locale).
+std::optional<std::string> SystemCodePageText(std::string_view bytes);
 
 }  // namespace PlatformFiles

@@ -411,4 +411,8 @@ void AbandonReplacement(TReplacement& replacement) {
     }
 }
 
+std::optional<std::string> SystemCodePageText(std::string_view) {
+    return std::nullopt;
+}
+
 }  // namespace PlatformFiles

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <string>
 
@@ -355,6 +356,28 @@ void AbandonReplacement(TReplacement& replacement) {
         WithdrawTemporary();
         replacement.Temporary.clear();
     }
+}
+
+// Every byte maps to some character in the ANSI code page, so this reading
+// fails only on a text too long for the system's calls.
+std::optional<std::string> SystemCodePageText(std::string_view bytes) {
+    if (bytes.size() > INT_MAX) {
+        return std::nullopt;
+    }
+    const int length = static_cast<int>(bytes.size());
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    if (wideLength <= 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), wideLength);
+    const int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (utf8Length <= 0) {
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(utf8Length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, text.data(), utf8Length, nullptr, nullptr);
+    return text;
 }
 
 }  // namespace PlatformFiles
