@@ -14,44 +14,10 @@
 set -euo pipefail
 
 program=$1 probe_exe=$2 sample=$3 expected=$4 expected_controls=$5 artifacts=$6 prefix=$7
-wine=/usr/lib/wine
-mkdir -p "$artifacts"
-work=$(mktemp -d)
-xvfb_pid="" openbox_pid="" program_pid=""
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+failure_shot=windows-desktops-failure.png
+source "$(dirname "$0")/WineSession.sh"
 screen_width=1600 screen_height=1000
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  "$wine/wineserver" -k 2>/dev/null || true
-  "$wine/wineserver" -w 2>/dev/null || true
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-step() { echo "-- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$artifacts/windows-desktops-failure.png" 2>/dev/null || true
-  exit 1
-}
-
-# Polls a condition for at most a bound; for what the X server, wine or the
-# program delivers later, never as a measure of speed.
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 1 150); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.2
-  done
-  fail "gave up waiting for $what"
-}
-
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-probe() { "$wine/wine64" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
-focus_is() { [ "$(probe focus | head -1)" = "$1" ]; }
 focus_class_is() { [ "$(probe focus | head -1 | cut -d'|' -f1,4)" = "$1" ]; }
-active_caption_is() { [ "$(probe active | head -1 | cut -d'|' -f2)" = "$1" ]; }
 keys() { xdotool key --delay 80 "$@"; }
 
 mkdir -p "$work/logs" "$work/out"
