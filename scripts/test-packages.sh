@@ -239,7 +239,7 @@ wine_snapshot >"$work/wine-before"
 program_process() {
   local pid
   for pid in $(pgrep -f 'Altrova\.exe' || true); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+    if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       echo "$pid"
       return
     fi
