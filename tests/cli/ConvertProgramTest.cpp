@@ -345,19 +345,6 @@ TEST_F(ConvertProgramTest, StandardOutputTakesTheDocument) {
 }
 
 #ifndef _WIN32
-// Whether the folder's file system makes files without a name.
-bool MakesUnnamedFiles(const fs::path& folder) {
-#ifdef O_TMPFILE
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        close(fd);
-        return true;
-    }
-#endif
-    (void)folder;
-    return false;
-}
-
 TEST_F(ConvertProgramTest, StoppedRunLeavesTheFolderAsItWas) {
     // A run that waits for its log through a pipe is stopped halfway. Its
     // document has no name in the folder (where the file system allows), so

@@ -206,19 +206,6 @@ TEST(TOutputStream, ReplacesTheFileBehindASymbolicLinkKeepingItsMode) {
 #endif
 
 #ifndef _WIN32
-// Whether the folder's file system makes files without a name.
-bool MakesUnnamedFiles(const fs::path& folder) {
-#ifdef O_TMPFILE
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        close(fd);
-        return true;
-    }
-#endif
-    (void)folder;
-    return false;
-}
-
 TEST(TOutputStream, WritesAnUnnamedFileWhereItCanAndKeepsTheModes) {
     // While the document is written nothing new shows in the folder, where
     // the file system allows: a killed run leaves nothing. Forced to a named

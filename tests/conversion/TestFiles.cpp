@@ -11,6 +11,11 @@
 #include <random>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 TTempFolder::TTempFolder() {
@@ -145,4 +150,16 @@ std::string WithCrLf(std::string_view text) {
         result += c;
     }
     return result;
+}
+
+bool MakesUnnamedFiles(const std::filesystem::path& folder) {
+#if !defined(_WIN32) && defined(O_TMPFILE)
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+#endif
+    (void)folder;
+    return false;
 }

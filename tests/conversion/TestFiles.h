@@ -45,3 +45,7 @@ std::string FolderChanges(const TFolderContents& before, const TFolderContents& 
 
 // The text with every line feed turned into carriage return plus line feed.
 std::string WithCrLf(std::string_view text);
+
+// Whether the folder's file system makes files without a name (O_TMPFILE);
+// false where the system has no such files.
+bool MakesUnnamedFiles(const std::filesystem::path& folder);
