@@ -251,7 +251,7 @@ void TForm::TImpl::showEvent(QShowEvent* event)
                 return;
             }
             HoldFrameTarget();
-            if (++FrameChecks >= 100)
+            if (++FrameChecks >= 500)
                 FrameWatch->stop();
         });
         FrameWatch->start();
@@ -346,7 +346,13 @@ void TForm::TImpl::HoldFrameTarget()
         return;
     const qreal ratio = window->devicePixelRatio();
     const QPoint wanted(qRound(FrameTarget.x() * ratio), qRound(FrameTarget.y() * ratio));
-    if ((*now - wanted).manhattanLength() > 2)
+    // For the first moments any other place is put right; later only the
+    // one the window manager falls back to (the client at the outer corner,
+    // where it was before the frame was known), so that a user's own move
+    // is left alone.
+    const QPoint outer(qRound(FittedPlace().x() * ratio), qRound(FittedPlace().y() * ratio));
+    const bool fellBack = (*now - outer).manhattanLength() <= 2;
+    if ((*now - wanted).manhattanLength() > 2 && (FrameChecks < 100 || fellBack))
         X11AskClientPlace(window, wanted);
 }
 
