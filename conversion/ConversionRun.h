@@ -5,9 +5,5 @@
 #pragma once
 
 #include "ConversionTypes.h"
-#include "DegreesMinutes.h"
 
 TConversionOutcome RunConversion(const TConversionSettings& settings);
-
-// A whole altitude in feet to metres: x / 3.2808 + 0.5, cut toward zero.
-std::int32_t FeetToMetres(std::int32_t feet);

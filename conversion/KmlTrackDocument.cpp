@@ -1,8 +1,8 @@
 #include "KmlTrackDocument.h"
 
-#include "ByteStreams.h"
-#include "SixDecimalFormat.h"
 #include "Utf8Text.h"
+#include "fast/SixDecimalFormat.h"
+#include "files/ByteStreams.h"
 
 #include <string>
 

@@ -4,10 +4,10 @@
 // that turns every line feed into carriage return plus line feed.
 #pragma once
 
-#include "ByteStreams.h"
-#include "ByteWords.h"
 #include "ConversionTypes.h"
-#include "SixDecimalFormat.h"
+#include "fast/ByteWords.h"
+#include "fast/SixDecimalFormat.h"
+#include "files/ByteStreams.h"
 
 #include <cstddef>
 #include <cstdint>

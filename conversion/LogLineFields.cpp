@@ -1,6 +1,6 @@
 #include "LogLineFields.h"
 
-#include "StandardFallbacks.h"
+#include "fast/StandardFallbacks.h"
 
 #include <charconv>
 #include <cstring>

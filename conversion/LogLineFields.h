@@ -1,37 +1,21 @@
-// Turning one line of a flight log into fields: reading a line from an input
-// stream, removing blanks, splitting at commas, and reading a field as a whole
-// or a real number. These operations know nothing of what the fields mean.
+// Turning one line of a flight log into fields: removing blanks, splitting at
+// commas, and reading a field as a whole or a real number. These operations know nothing of what the fields mean.
 //
 // A run owns one line buffer and one field table and reuses them for every
 // line; the fields are views into the buffer, valid until the next line is read.
 #pragma once
 
-#include "ByteStreams.h"
+#include "fast/LineBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::size_t LineBufferSize = 256;  // 255 characters and a NUL
 inline constexpr std::size_t MaxLineFields = 20;
 
 struct TLineFields {
     const char* Field[MaxLineFields] = {};  // nullptr marks a vacant slot
     std::size_t Count = 0;
 };
-
-// Reads up to and including the next line feed, or 255 characters, or to the
-// end of the stream, and terminates the text with NUL (a NUL byte read from the
-// file therefore ends the visible text early). False when nothing could be
-// read, the buffer then unchanged, and also when a read error was met.
-inline bool ReadLogLine(TInputStream& stream, char (&buffer)[LineBufferSize]) {
-    static_assert(LineBufferSize == LineCopyReach);
-    const std::size_t count = stream.ReadShortLine(buffer);
-    if (count == 0 || stream.Failed()) {
-        return false;
-    }
-    buffer[count] = '\0';
-    return true;
-}
 
 // Removes every space and tab in place, closing the gaps.
 void StripBlanks(char* line);

@@ -8,10 +8,10 @@
 // ParseDegreesInLine adds the degrees-and-minutes step for positions.
 #pragma once
 
-#include "ByteWords.h"
-#include "DegreesMinutes.h"
 #include "LogLineFields.h"
-#include "RecordLayout.h"
+#include "UnitConversions.h"
+#include "fast/ByteWords.h"
+#include "fast/RecordLayout.h"
 
 #include <bit>
 #include <cassert>

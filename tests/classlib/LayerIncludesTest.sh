@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the layers honest: Qt headers only in the Qt back end, Windows API
 # headers only in the Win32 back end and the core's Windows file layer, and
-# the program's window (ui/) and the class library's interface with neither.
+# the program's window (ui/) and the class library's interface with neither;
+# in the conversion core, no file includes a header of a layer above its own.
 #
 # Usage: LayerIncludesTest.sh SOURCE_ROOT
 set -euo pipefail
@@ -31,7 +32,7 @@ mapfile -t window < <(all_sources ui)
 mapfile -t core < <(all_sources conversion)
 mapfile -t not_qt < <(all_sources classlib/win32)
 # The core's Windows file layer: the file calls and the path they are handed.
-mapfile -t core_portable < <(printf '%s\n' "${core[@]}" | grep -Ev '^conversion/(PlatformFilesWindows|WindowsApiPath)\.(cpp|h)$')
+mapfile -t core_portable < <(printf '%s\n' "${core[@]}" | grep -Ev '^conversion/files/(PlatformFilesWindows|WindowsApiPath)\.(cpp|h)$')
 mapfile -t not_win32 < <(all_sources classlib/qt)
 
 [ "${#interface[@]}" -gt 0 ] && [ "${#window[@]}" -gt 0 ] && [ "${#core[@]}" -gt 0 ] || { echo "FAIL: sources not found" >&2; exit 1; }
@@ -39,4 +40,22 @@ mapfile -t not_win32 < <(all_sources classlib/qt)
 check "Qt included outside the Qt back end" "$qt_include" "${interface[@]}" "${window[@]}" "${core[@]}" "${not_qt[@]}"
 check "Windows API included outside the Win32 back end and the core's Windows file layer" "$win_include" \
   "${interface[@]}" "${window[@]}" "${core_portable[@]}" "${not_win32[@]}"
+# The conversion core's layers: the rules at the top include "fast/..." and
+# "files/...", the files include "fast/...", the fast kernels only their own.
+mapfile -t core_fast < <(all_sources conversion/fast)
+mapfile -t core_files < <(all_sources conversion/files)
+[ "${#core_fast[@]}" -gt 0 ] && [ "${#core_files[@]}" -gt 0 ] || { echo "FAIL: conversion layers not found" >&2; exit 1; }
+# Quoted includes of the sources given that name none of the allowed layers.
+check_layer() {
+  local what=$1 allowed=$2; shift 2
+  local found
+  found=$(grep -EnH '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$@" /dev/null | grep -Ev "#[[:space:]]*include[[:space:]]*\"($allowed)/" || true)
+  if [ -n "$found" ]; then
+    echo "FAIL: $what:" >&2
+    echo "$found" >&2
+    failed=1
+  fi
+}
+check_layer "a fast kernel includes a header of a higher layer" 'fast' "${core_fast[@]}"
+check_layer "a file layer source includes a header of a higher layer" 'fast|files' "${core_files[@]}"
 exit "$failed"

@@ -2,6 +2,7 @@
 #include "LogLineFields.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
+#include "UnitConversions.h"
 
 #include <gtest/gtest.h>
 

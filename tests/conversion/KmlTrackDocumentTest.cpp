@@ -1,4 +1,4 @@
-#include "ByteStreams.h"
+#include "files/ByteStreams.h"
 #include "KmlTrackDocument.h"
 #include "KmlTestDocument.h"
 #include "TestFiles.h"

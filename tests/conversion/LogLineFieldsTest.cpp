@@ -1,7 +1,8 @@
-#include "ByteStreams.h"
+#include "files/ByteStreams.h"
 #include "FileFaults.h"
 #include "LogLineFields.h"
-#include "StandardFallbacks.h"
+#include "LogLineReader.h"
+#include "fast/StandardFallbacks.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "DegreesMinutes.h"
+#include "UnitConversions.h"
 #include "LogLineFields.h"
 #include "RecordNumbers.h"
-#include "StandardFallbacks.h"
+#include "fast/StandardFallbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The two unit conversions of a run: degrees and minutes as a log writes them
 // (degrees x 100 + minutes) to degrees, and feet to whole metres.
-#include "ConversionRun.h"
+#include "UnitConversions.h"
 
 #include <gtest/gtest.h>
 

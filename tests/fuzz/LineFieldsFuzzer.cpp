@@ -5,16 +5,17 @@
 // rules say it must give, and laid out by every record layout scanner. Every strategy for removing carriage returns runs on
 // the bytes as well. The numbers read are printed as track points, each
 // printing checked against its reference.
-#include "ByteStreams.h"
-#include "CarriageReturns.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
-#include "RecordLayout.h"
-#include "RecordLayoutAvx512.h"
+#include "LogLineReader.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
+#include "fast/CarriageReturns.h"
+#include "fast/RecordLayout.h"
+#include "fast/RecordLayoutAvx512.h"
+#include "files/ByteStreams.h"
 
 #include <algorithm>
 #include <charconv>
