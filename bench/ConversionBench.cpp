@@ -21,9 +21,9 @@
 //   ConversionBench --write-track-log FILE MB feet|metres   writes a track log
 //   ConversionBench --convert MODE OUTPUT INPUT...   converts once (MODE 0-3)
 #include "ConversionRun.h"
-#include "PlatformFiles.h"
 #include "LoggerLogGenerator.h"
 #include "TrackLogGenerator.h"
+#include "files/PlatformFiles.h"
 
 #include <algorithm>
 #include <chrono>

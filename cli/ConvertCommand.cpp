@@ -3,7 +3,7 @@
 #include "ConversionRun.h"
 #include "ConvertArguments.h"
 #include "DescriptionText.h"
-#include "PlatformFiles.h"
+#include "files/PlatformFiles.h"
 
 #include <filesystem>
 #include <optional>

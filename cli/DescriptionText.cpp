@@ -1,7 +1,7 @@
 #include "DescriptionText.h"
 
-#include "PlatformFiles.h"
 #include "Utf8Text.h"
+#include "files/PlatformFiles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // altrova-convert's entry on POSIX systems: the arguments are the system's
 // byte strings, taken as UTF-8 and handed on unchanged.
 #include "ConvertCommand.h"
-#include "PlatformFiles.h"
+#include "files/PlatformFiles.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // which it shows in any language; into a pipe or file as UTF-8, with the C
 // runtime's usual CR LF line ends.
 #include "ConvertCommand.h"
-#include "PlatformFiles.h"
+#include "files/PlatformFiles.h"
 
 #include <cstdio>
 #include <exception>

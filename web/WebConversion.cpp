@@ -6,9 +6,9 @@
 // document several times over. The worker's script turns the outcome's paths
 // back into the names the user knows.
 #include "ConversionRun.h"
-#include "FileCalls.h"
 #include "KmlFileName.h"
 #include "LogLineFields.h"
+#include "files/FileCalls.h"
 
 #include <emscripten/emscripten.h>
 
