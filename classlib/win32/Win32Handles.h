@@ -12,12 +12,29 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "WindowPlace.h"
 
 #include <functional>
 #include <list>
 #include <map>
 #include <string>
 #include <vector>
+
+// The back end reaches the TImpl behind each class of the interface through
+// this struct, the classes' one friend (see Classes.h).
+struct TBackEndAccess {
+    template <class TClass>
+    static typename TClass::TImpl& Impl(const TClass& object)
+    {
+        return *object.Handle;
+    }
+};
+
+template <class TClass>
+typename TClass::TImpl& ImplOf(const TClass& object)
+{
+    return TBackEndAccess::Impl(object);
+}
 
 struct TApplication::TImpl {
     HINSTANCE Instance = nullptr;
@@ -60,7 +77,15 @@ struct TForm::TImpl {
     TForm& Form;
     TDropFilesEvent OnDropFiles;
 
+    // Posted to the form after one of its controls took the focus, in
+    // whatever way: the default frame and the scroll position follow it.
+    static constexpr UINT FocusMovedMessage = WM_APP + 1;
+
 private:
+    // Where long hints wrap, in design pixels.
+    static constexpr int HintWidth = 400;
+
+    static TScreenRect FittedPlace(const TFormDesign& design, int dpi);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowDefaultFrame();
