@@ -85,19 +85,27 @@ private:
     // Where long hints wrap, in design pixels.
     static constexpr int HintWidth = 400;
 
-    static TScreenRect FittedPlace(const TFormDesign& design, int dpi);
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
-    void ShowDefaultFrame();
-    void ScrollIntoView(HWND control);
-    void Wheel(int bar, int delta);
-    void ApplyDpi(int dpi);
+    // The window and its font (FormWindow.cpp).
     void UseFont();
+    // Density (FormDensity.cpp).
+    void ApplyDpi(int dpi);
+    // Placement (FormPlacement.cpp).
+    static TScreenRect FittedPlace(const TFormDesign& design, int dpi);
+    // Controls (FormControls.cpp).
     void Relayout();
+    // Keyboard (FormKeyboard.cpp).
+    void ShowDefaultFrame();
+    // Scrolling (FormScrolling.cpp).
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
     void Scroll(int bar, int request);
+    void ScrollIntoView(HWND control);
+    void Wheel(int bar, int delta);
+    // Dropped files (FormDroppedFiles.cpp).
     void DropFiles(HDROP drop);
+    // The window procedure (FormMessages.cpp).
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
 
     struct TChild {
         HWND Handle;
@@ -106,7 +114,7 @@ private:
         RECT Design;   // left, top, right, bottom at 96 pixels per inch
         bool FitsText;
     };
-    RECT PlaceOf(const TChild& child) const;
+    RECT PlaceOf(const TChild& child) const;  // FormControls.cpp
     std::vector<TChild> Children;
     std::map<int, std::function<void(int code)>> CommandHandlers;
     std::list<std::wstring> HintTexts;  // tooltips keep pointers to these
