@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
-// Message box options: OK and at most one icon. The values are those of the
-// Windows API, so a back end that also sees the platform's own definitions
-// gets the same numbers.
-#ifndef MB_OK
-inline constexpr unsigned MB_OK = 0x00;
-inline constexpr unsigned MB_ICONSTOP = 0x10;
-inline constexpr unsigned MB_ICONWARNING = 0x30;
-#endif
+// What a message box says about its text, shown as its icon.
+enum class TMessageKind {
+    Plain,    // no icon
+    Stop,     // an error
+    Warning,
+};
 
 class TApplication : public TObject {
 public:
@@ -48,9 +46,14 @@ public:
     const std::string& Title() const { return ApplicationTitle; }
 
     // A modal box over the whole program with text, caption, OK and the
-    // icon the flags name; returns when OK is pressed.
-    void MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    // icon of its kind; returns when OK is pressed.
+    void ShowMessage(const std::string& text, const std::string& caption, TMessageKind kind);
     void ShowException(const std::exception& error);
+    // Called inside a catch block: shows the error being handled as
+    // ShowException does, one of no std::exception type as an unknown error.
+    // Every place that keeps an error from unwinding through the window
+    // system ends in this.
+    void HandleException();
 
     // Calls an event handler, catching whatever error escapes it. When the
     // outermost handler has returned, the forms whose close was held while
@@ -64,17 +67,29 @@ public:
     void HoldClose(TForm* form);
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
-    void AdoptForm(std::unique_ptr<TForm> form);
+    friend struct TBackEndAccess;
 
+    void AdoptForm(std::unique_ptr<TForm> form);
     void CloseHeldForms();
+
+    // The back end's part: starts the window system (making Handle) and
+    // takes the program's title; takes note of the main form; shows the
+    // main form and runs the message loop until it closes.
+    void StartWindowSystem(int& argc, char** argv);
+    void SetMainWindow(TForm& form);
+    void RunMessageLoop();
+
+    // The back end's TImpl is destroyed where it is defined.
+    struct TImplDeleter {
+        void operator()(TImpl* impl) const;
+    };
 
     std::string ApplicationTitle;
     std::vector<TForm*> HeldCloses;
     int DispatchDepth = 0;
-    std::unique_ptr<TImpl> Handle;
+    std::unique_ptr<TImpl, TImplDeleter> Handle;
     std::vector<std::unique_ptr<TForm>> Forms;  // the first one is the main form
 };
 
@@ -90,7 +105,3 @@ public:
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
-
-// The program entry the program defines; the back end's process entry
-// makes the application object and calls it.
-int WinMain();

@@ -26,8 +26,8 @@ public:
     TNotifyEvent OnClick;
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };

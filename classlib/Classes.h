@@ -14,6 +14,12 @@
 #include <type_traits>
 #include <vector>
 
+// The back end's one way to the TImpl behind a class of the library. Each
+// class keeps its TImpl private and names this struct its friend; only the
+// back end's own header defines it, so the program's code cannot reach the
+// window system's state.
+struct TBackEndAccess;
+
 class TObject {
 public:
     TObject() = default;

@@ -42,8 +42,8 @@ public:
     void SetOnDropFiles(TDropFilesEvent handler);
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };

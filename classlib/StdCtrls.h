@@ -18,9 +18,9 @@ public:
     std::string Caption() const;
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };
 
@@ -41,9 +41,9 @@ public:
     void Clear();
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };
 
@@ -56,9 +56,9 @@ public:
     void SetText(const std::string& text);
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };
 
@@ -74,9 +74,9 @@ public:
     void SetText(const std::string& text);
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };
 
@@ -90,9 +90,9 @@ public:
     void SetChecked(bool checked);
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };
 
@@ -110,8 +110,8 @@ public:
     void SetItemIndex(int index);
 
     struct TImpl;
-    TImpl& Impl() const { return *Handle; }
 
 private:
+    friend struct TBackEndAccess;
     std::unique_ptr<TImpl> Handle;
 };

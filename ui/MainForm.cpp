@@ -148,8 +148,6 @@ void TTopForm::ConvertBtnClick(TObject*)
         TBusyCursor busy;
         outcome = RunConversion(GatherSettings());
     }
-    unsigned flags = MB_OK;
-    if (outcome.Warning)
-        flags |= MB_ICONWARNING;
-    Application->MessageBox(outcome.Text, outcome.Caption, flags);
+    Application->ShowMessage(outcome.Text, outcome.Caption,
+                             outcome.Warning ? TMessageKind::Warning : TMessageKind::Plain);
 }

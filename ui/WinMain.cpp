@@ -2,6 +2,7 @@
 // error while the window is being made is shown in the error box; the
 // program then ends normally.
 #include "MainForm.h"
+#include "ProgramEntry.h"
 
 int WinMain()
 {

@@ -20,8 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-TApplication* Application = nullptr;
-
 namespace {
 
 // The form a window belongs to, if it is a form of this library.
@@ -164,13 +162,12 @@ void FitTextAndCaption(QMessageBox& box, QWidget* parent)
 
 TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
 
-TApplication::TApplication(int& argc, char** argv)
+void TApplication::StartWindowSystem(int& argc, char** argv)
 {
-    Application = this;
     {
         const std::string program = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : "Altrova";
         TStartupMessages startup(program.c_str());
-        Handle = std::make_unique<TImpl>(argc, argv);
+        Handle.reset(new TImpl(argc, argv));
     }
     // Qt's file dialog reads and writes a history of folders in the user's
     // settings. The program keeps no state between runs, so Qt's settings
@@ -183,12 +180,9 @@ TApplication::TApplication(int& argc, char** argv)
     ApplicationTitle = ToStdString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 
-TApplication::~TApplication()
+void TApplication::TImplDeleter::operator()(TImpl* impl) const
 {
-    Forms.clear();
-    Handle.reset();
-    if (Application == this)
-        Application = nullptr;
+    delete impl;
 }
 
 void TApplication::Initialize()
@@ -213,32 +207,26 @@ void TApplication::Initialize()
     QGuiApplication::setDesktopFileName(ToQString(ApplicationTitle).toLower());
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form)
+void TApplication::SetMainWindow(TForm& form)
 {
-    if (Forms.empty())
-        Handle->MainWindow = &form->Impl();
-    Forms.push_back(std::move(form));
+    Handle->MainWindow = &ImplOf(form);
 }
 
-void TApplication::Run()
+void TApplication::RunMessageLoop()
 {
-    if (Forms.empty())
-        return;
-    TForm::TImpl& main = Forms.front()->Impl();
+    TForm::TImpl& main = ImplOf(*Forms.front());
     main.show();
     main.activateWindow();
     QApplication::exec();
 }
 
-void TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+void TApplication::ShowMessage(const std::string& text, const std::string& caption, TMessageKind kind)
 {
-    // The icon is the flags' icon field, as the Windows API lays it out.
-    constexpr unsigned IconField = 0xF0;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (flags & IconField) {
-    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
-    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-    default: break;
+    switch (kind) {
+    case TMessageKind::Plain: icon = QMessageBox::NoIcon; break;
+    case TMessageKind::Stop: icon = QMessageBox::Critical; break;
+    case TMessageKind::Warning: icon = QMessageBox::Warning; break;
     }
     QWidget* parent = Handle->ModalParent();
     const QString fullText = ToQString(text);
@@ -292,10 +280,8 @@ bool TApplication::TImpl::notify(QObject* receiver, QEvent* event)
     // other event of the library's controls, so it never unwinds through Qt.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        Application->ShowException(error);
     } catch (...) {
-        Application->ShowException(Exception("An unknown error occurred."));
+        Application->HandleException();
     }
     return false;
 }
@@ -324,7 +310,7 @@ bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event)
 
 TBusyCursor::TBusyCursor()
 {
-    ++Application->Impl().BusyDepth;
+    ++ImplOf(*Application).BusyDepth;
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -334,7 +320,7 @@ TBusyCursor::~TBusyCursor()
     // system's queue; it is taken now, while the program is busy, so that it
     // is held rather than dropped by the modal box that comes next. The keys
     // and clicks given meanwhile are let go, as the box would drop them.
-    TApplication::TImpl& application = Application->Impl();
+    TApplication::TImpl& application = ImplOf(*Application);
     application.DroppingInput = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     application.DroppingInput = false;

@@ -1,30 +1,40 @@
 #include "QtHandles.h"
 
+#include "XpmImage.h"
+
 #include "../pictures/CloseBtn.xpm"
 
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// One look as a Qt image; the reader's pixels are Qt's ARGB32 values.
+QImage LookImage(const TXpmImage& look)
+{
+    QImage image(look.Width, look.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < look.Height; ++y) {
+        const std::uint32_t* row = look.Pixels.data() + std::size_t(y) * std::size_t(look.Width);
+        std::copy(row, row + look.Width, reinterpret_cast<QRgb*>(image.scanLine(y)));
+    }
+    return image;
+}
+
+}  // namespace
+
+// Read by the library's own XPM reader, as on Windows, so that a picture
+// shows the same pixels on every system.
 QIcon GlyphIcon(const char* const* xpm, int numGlyphs)
 {
-    QImage image(xpm);
-    if (image.isNull() || numGlyphs < 1)
-        return {};
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = image.pixel(0, image.height() - 1);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == transparent)
-                line[x] = qRgba(0, 0, 0, 0);
-        }
-    }
-    const int width = image.width() / numGlyphs;
+    const std::vector<TXpmImage> looks = SplitGlyphLooks(ReadXpm(xpm), numGlyphs);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(image.copy(0, 0, width, image.height())), QIcon::Normal);
-    if (numGlyphs > 1)
-        icon.addPixmap(QPixmap::fromImage(image.copy(width, 0, width, image.height())), QIcon::Disabled);
+    icon.addPixmap(QPixmap::fromImage(LookImage(looks[0])), QIcon::Normal);
+    if (looks.size() > 1)
+        icon.addPixmap(QPixmap::fromImage(LookImage(looks[1])), QIcon::Disabled);
     return icon;
 }
 
@@ -51,7 +61,7 @@ void TBitBtn::Click()
 }
 
 TBitBtn::TImpl::TImpl(TBitBtn& button, TForm* owner, const TControlDesign& design)
-    : QPushButton(owner->Impl().ClientArea()), Button(button), Owner(owner), ButtonKind(design.Kind)
+    : QPushButton(ImplOf(*owner).ClientArea()), Button(button), Owner(owner), ButtonKind(design.Kind)
 {
     setGeometry(design.Left, design.Top, design.Width, design.Height);
     setAutoDefault(false);
@@ -68,9 +78,9 @@ TBitBtn::TImpl::TImpl(TBitBtn& button, TForm* owner, const TControlDesign& desig
     if (!design.Hint.empty())
         setToolTip(ToQString(design.Hint));
     connect(this, &QPushButton::clicked, this, [this] { Pressed(); });
-    owner->Impl().AddControl(this, design.TabOrder, {this});
+    ImplOf(*owner).AddControl(this, design.TabOrder, {this});
     if (design.Default)
-        owner->Impl().SetDefaultButton(this);
+        ImplOf(*owner).SetDefaultButton(this);
 }
 
 void TBitBtn::TImpl::Pressed()

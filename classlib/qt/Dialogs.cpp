@@ -57,7 +57,7 @@ TOpenDialog::TOpenDialog(TForm* owner, const TDialogDesign& design)
 bool TOpenDialog::Execute()
 {
     const std::vector<TFilter> filters = ParseFilter(Filter);
-    TApplication::TImpl& application = Application->Impl();
+    TApplication::TImpl& application = ImplOf(*Application);
     QWidget* parent = application.ModalParent();
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

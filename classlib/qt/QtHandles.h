@@ -32,6 +32,22 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 
+// The back end reaches the TImpl behind each class of the interface through
+// this struct, the classes' one friend (see Classes.h).
+struct TBackEndAccess {
+    template <class TClass>
+    static typename TClass::TImpl& Impl(const TClass& object)
+    {
+        return *object.Handle;
+    }
+};
+
+template <class TClass>
+typename TClass::TImpl& ImplOf(const TClass& object)
+{
+    return TBackEndAccess::Impl(object);
+}
+
 QString ToQString(std::string_view text);
 std::string ToStdString(const QString& text);
 
@@ -88,8 +104,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Controls (FormControls.cpp).
     void ChainTabOrder();
+    void FocusFirstTabStop();
+    // Keyboard (FormKeyboard.cpp).
     void ShowDefaultFrame(QWidget* focus);
+    // Placement (FormPlacement.cpp).
+    void PlaceBeforeFirstShow();
+    void WatchFrame();
+    void FitIntoFrameOnEvent(QEvent::Type type);
     void FitIntoFrame();
     void HoldFrameTarget();
     QPoint FittedPlace() const;
@@ -151,13 +174,13 @@ struct TRadioGroup::TImpl : QGroupBox {
 };
 
 // The widget behind each control, for code that works with Qt itself.
-inline QWidget* QtWidget(TForm* form) { return &form->Impl(); }
-inline QWidget* QtClientArea(TForm* form) { return form->Impl().ClientArea(); }
-inline QPushButton* QtWidget(TBitBtn* control) { return &control->Impl(); }
-inline QLabel* QtWidget(TLabel* control) { return &control->Impl(); }
-inline QListWidget* QtWidget(TListBox* control) { return &control->Impl(); }
-inline QLineEdit* QtWidget(TEdit* control) { return &control->Impl(); }
-inline QPlainTextEdit* QtWidget(TMemo* control) { return &control->Impl(); }
-inline QCheckBox* QtWidget(TCheckBox* control) { return &control->Impl(); }
-inline QGroupBox* QtWidget(TRadioGroup* control) { return &control->Impl(); }
-inline QRadioButton* QtRadioButton(TRadioGroup* control, int index) { return control->Impl().Button(index); }
+inline QWidget* QtWidget(TForm* form) { return &ImplOf(*form); }
+inline QWidget* QtClientArea(TForm* form) { return ImplOf(*form).ClientArea(); }
+inline QPushButton* QtWidget(TBitBtn* control) { return &ImplOf(*control); }
+inline QLabel* QtWidget(TLabel* control) { return &ImplOf(*control); }
+inline QListWidget* QtWidget(TListBox* control) { return &ImplOf(*control); }
+inline QLineEdit* QtWidget(TEdit* control) { return &ImplOf(*control); }
+inline QPlainTextEdit* QtWidget(TMemo* control) { return &ImplOf(*control); }
+inline QCheckBox* QtWidget(TCheckBox* control) { return &ImplOf(*control); }
+inline QGroupBox* QtWidget(TRadioGroup* control) { return &ImplOf(*control); }
+inline QRadioButton* QtRadioButton(TRadioGroup* control, int index) { return ImplOf(*control).Button(index); }

@@ -29,7 +29,7 @@ static void Place(QWidget* control, TForm* owner, const TControlDesign& design, 
         control->setFocusPolicy(Qt::NoFocus);
         tabStops.clear();
     }
-    owner->Impl().AddControl(control, design.TabOrder, tabStops);
+    ImplOf(*owner).AddControl(control, design.TabOrder, tabStops);
 }
 
 TLabel::TLabel(TForm* owner, const TControlDesign& design)
@@ -45,7 +45,7 @@ std::string TLabel::Caption() const
 }
 
 TLabel::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QLabel(ToQString(design.Caption), owner->Impl().ClientArea())
+    : QLabel(ToQString(design.Caption), ImplOf(*owner).ClientArea())
 {
     const Qt::Alignment horizontal = design.Alignment == taRightJustify ? Qt::AlignRight
                                      : design.Alignment == taCenter     ? Qt::AlignHCenter
@@ -67,7 +67,7 @@ TListBox::TListBox(TForm* owner, const TControlDesign& design)
 TListBox::~TListBox() = default;
 
 TListBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QListWidget(owner->Impl().ClientArea()), ItemHeight(design.ItemHeight)
+    : QListWidget(ImplOf(*owner).ClientArea()), ItemHeight(design.ItemHeight)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
@@ -137,7 +137,7 @@ TEdit::TEdit(TForm* owner, const TControlDesign& design)
 TEdit::~TEdit() = default;
 
 TEdit::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QLineEdit(ToQString(design.Caption), owner->Impl().ClientArea())
+    : QLineEdit(ToQString(design.Caption), ImplOf(*owner).ClientArea())
 {
     Place(this, owner, design, {this});
 }
@@ -160,7 +160,7 @@ TMemo::TMemo(TForm* owner, const TControlDesign& design)
 
 TMemo::~TMemo() = default;
 
-TMemo::TImpl::TImpl(TForm* owner, const TControlDesign& design) : QPlainTextEdit(owner->Impl().ClientArea())
+TMemo::TImpl::TImpl(TForm* owner, const TControlDesign& design) : QPlainTextEdit(ImplOf(*owner).ClientArea())
 {
     setLineWrapMode(design.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -196,7 +196,7 @@ TCheckBox::TCheckBox(TForm* owner, const TControlDesign& design)
 TCheckBox::~TCheckBox() = default;
 
 TCheckBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QCheckBox(ToQString(design.Caption), owner->Impl().ClientArea())
+    : QCheckBox(ToQString(design.Caption), ImplOf(*owner).ClientArea())
 {
     Place(this, owner, design, {this});
 }
@@ -224,7 +224,7 @@ TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
 TRadioGroup::~TRadioGroup() = default;
 
 TRadioGroup::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QGroupBox(ToQString(design.Caption), owner->Impl().ClientArea()), Group(new QButtonGroup(this))
+    : QGroupBox(ToQString(design.Caption), ImplOf(*owner).ClientArea()), Group(new QButtonGroup(this))
 {
     setFocusPolicy(Qt::NoFocus);
     // The items share the space between the caption and the frame's bottom

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-TApplication* Application = nullptr;
-
 namespace {
 
 // The executable's name without folder and extension.
@@ -105,18 +103,16 @@ HWND TApplication::TImpl::ModalOwner() const
     return MainWindow && IsWindow(MainWindow) && IsWindowVisible(MainWindow) ? MainWindow : nullptr;
 }
 
-TApplication::TApplication(int&, char**) : Handle(std::make_unique<TImpl>())
+void TApplication::StartWindowSystem(int&, char**)
 {
-    Application = this;
+    Handle.reset(new TImpl);
     Handle->Instance = GetModuleHandleW(nullptr);
     ApplicationTitle = ExecutableTitle();
 }
 
-TApplication::~TApplication()
+void TApplication::TImplDeleter::operator()(TImpl* impl) const
 {
-    Forms.clear();
-    if (Application == this)
-        Application = nullptr;
+    delete impl;
 }
 
 void TApplication::Initialize()
@@ -125,17 +121,13 @@ void TApplication::Initialize()
     InitCommonControlsEx(&controls);
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form)
+void TApplication::SetMainWindow(TForm& form)
 {
-    if (Forms.empty())
-        Handle->MainWindow = form->Impl().Handle;
-    Forms.push_back(std::move(form));
+    Handle->MainWindow = ImplOf(form).Handle;
 }
 
-void TApplication::Run()
+void TApplication::RunMessageLoop()
 {
-    if (Forms.empty())
-        return;
     Forms.front()->Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -143,7 +135,7 @@ void TApplication::Run()
         // Tab, the arrows, Enter, Esc and access keys.
         HWND form = GetAncestor(message.hwnd, GA_ROOT);
         const bool ownForm = std::any_of(Forms.begin(), Forms.end(),
-                                         [form](const std::unique_ptr<TForm>& f) { return f->Impl().Handle == form; });
+                                         [form](const std::unique_ptr<TForm>& f) { return ImplOf(*f).Handle == form; });
         if (form && ownForm && IsDialogMessageW(form, &message))
             continue;
         TranslateMessage(&message);
@@ -151,13 +143,19 @@ void TApplication::Run()
     }
 }
 
-void TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+void TApplication::ShowMessage(const std::string& text, const std::string& caption, TMessageKind kind)
 {
+    UINT icon = 0;
+    switch (kind) {
+    case TMessageKind::Plain: icon = 0; break;
+    case TMessageKind::Stop: icon = MB_ICONSTOP; break;
+    case TMessageKind::Warning: icon = MB_ICONWARNING; break;
+    }
     HWND owner = Handle->ModalOwner();
     // Without an owner window the box is modal for the whole program.
     const UINT modality = owner ? 0 : MB_TASKMODAL;
     const std::wstring shown = WithLongWordsBroken(WideFromUtf8(text), owner ? WindowDpi(owner) : SystemDpi());
-    MessageBoxW(owner, shown.c_str(), WideFromUtf8(caption).c_str(), flags | modality);
+    MessageBoxW(owner, shown.c_str(), WideFromUtf8(caption).c_str(), MB_OK | icon | modality);
 }
 
 TBusyCursor::TBusyCursor()

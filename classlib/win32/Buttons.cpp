@@ -104,7 +104,7 @@ void TBitBtn::TImpl::ShowPicture(const TForm::TImpl& form)
 
 TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
 {
-    TForm::TImpl& form = owner->Impl();
+    TForm::TImpl& form = ImplOf(*owner);
     Handle->Owner = owner;
     Handle->Kind = design.Kind;
     const bool closeKind = design.Kind == bkClose;

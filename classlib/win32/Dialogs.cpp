@@ -57,7 +57,7 @@ bool TOpenDialog::Execute()
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = Application ? Application->Impl().ModalOwner() : nullptr;
+    dialog.hwndOwner = Application ? ImplOf(*Application).ModalOwner() : nullptr;
     dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = static_cast<DWORD>(std::max(FilterIndex, 1));
     dialog.lpstrFile = fileName.data();

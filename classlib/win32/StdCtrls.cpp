@@ -59,7 +59,7 @@ TLabel::TLabel(TForm* owner, const TControlDesign& design) : TControl(owner), Ha
                             : design.Alignment == taCenter     ? SS_CENTER
                             : design.AutoSize                  ? SS_LEFTNOWORDWRAP
                                                                : SS_LEFT;
-    Handle->Handle = owner->Impl().CreateControl(WC_STATICW, std::string(design.Caption), alignment | WS_GROUP, 0,
+    Handle->Handle = ImplOf(*owner).CreateControl(WC_STATICW, std::string(design.Caption), alignment | WS_GROUP, 0,
                                                  design.Left, design.Top, design.Width, design.Height, NoTabStop,
                                                  {}, design.AutoSize);
 }
@@ -73,7 +73,7 @@ std::string TLabel::Caption() const
 
 TListBox::TListBox(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
 {
-    TForm::TImpl& form = owner->Impl();
+    TForm::TImpl& form = ImplOf(*owner);
     Handle->Handle = form.CreateControl(
         WC_LISTBOXW, {}, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_GROUP | TabStop(design.TabOrder),
         WS_EX_CLIENTEDGE, design.Left, design.Top, design.Width, design.Height, design.TabOrder);
@@ -141,7 +141,7 @@ void TListBox::Clear()
 
 TEdit::TEdit(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
 {
-    TForm::TImpl& form = owner->Impl();
+    TForm::TImpl& form = ImplOf(*owner);
     Handle->Handle = form.CreateControl(WC_EDITW, std::string(design.Caption),
                                         ES_AUTOHSCROLL | WS_GROUP | TabStop(design.TabOrder), WS_EX_CLIENTEDGE,
                                         design.Left, design.Top, design.Width, design.Height, design.TabOrder);
@@ -162,7 +162,7 @@ void TEdit::SetText(const std::string& text)
 
 TMemo::TMemo(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
 {
-    TForm::TImpl& form = owner->Impl();
+    TForm::TImpl& form = ImplOf(*owner);
     // Without automatic vertical scrolling an edit box takes no more lines
     // than it shows; no scroll bars are drawn either way.
     const DWORD wrap = design.WordWrap ? 0 : ES_AUTOHSCROLL;
@@ -193,7 +193,7 @@ void TMemo::SetText(const std::string& text)
 TCheckBox::TCheckBox(TForm* owner, const TControlDesign& design)
     : TControl(owner), Handle(std::make_unique<TImpl>())
 {
-    TForm::TImpl& form = owner->Impl();
+    TForm::TImpl& form = ImplOf(*owner);
     Handle->Handle = form.CreateControl(WC_BUTTONW, std::string(design.Caption),
                                         BS_AUTOCHECKBOX | WS_GROUP | TabStop(design.TabOrder), 0, design.Left,
                                         design.Top, design.Width, design.Height, design.TabOrder);
@@ -223,7 +223,7 @@ void TCheckBox::SetChecked(bool checked)
 TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
     : TControl(owner), Handle(std::make_unique<TImpl>())
 {
-    TForm::TImpl& form = owner->Impl();
+    TForm::TImpl& form = ImplOf(*owner);
     Handle->Frame = form.CreateControl(WC_BUTTONW, std::string(design.Caption), BS_GROUPBOX | WS_GROUP, 0,
                                        design.Left, design.Top, design.Width, design.Height, NoTabStop);
     const int count = static_cast<int>(design.Items.size());

@@ -1,6 +1,6 @@
-// The Win32 API as the back end uses it: Unicode calls throughout. Included
-// first in every source of the back end, so that the interface's own names
-// (MB_OK, MessageBox) meet the platform's definitions in a known order.
+// The Win32 API as the back end uses it: Unicode calls throughout, no min and
+// max macros. Every source of the back end includes it before any other
+// Windows header.
 #pragma once
 
 #ifndef UNICODE
@@ -16,17 +16,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 
-// The program's entry is WinMain() without arguments (the compiler gives that
-// name C linkage); the system's four-argument declaration of the same name is
-// kept out of the way.
-#define WinMain AltrovaSystemWinMain
 #include <windows.h>
-#undef WinMain
 
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
-
-// The application object's MessageBox is a member of our own, not the
-// platform's MessageBoxA/W switch.
-#undef MessageBox

@@ -12,12 +12,29 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "WindowPlace.h"
 
 #include <functional>
 #include <list>
 #include <map>
 #include <string>
 #include <vector>
+
+// The back end reaches the TImpl behind each class of the interface through
+// this struct, the classes' one friend (see Classes.h).
+struct TBackEndAccess {
+    template <class TClass>
+    static typename TClass::TImpl& Impl(const TClass& object)
+    {
+        return *object.Handle;
+    }
+};
+
+template <class TClass>
+typename TClass::TImpl& ImplOf(const TClass& object)
+{
+    return TBackEndAccess::Impl(object);
+}
 
 struct TApplication::TImpl {
     HINSTANCE Instance = nullptr;
@@ -60,19 +77,35 @@ struct TForm::TImpl {
     TForm& Form;
     TDropFilesEvent OnDropFiles;
 
+    // Posted to the form after one of its controls took the focus, in
+    // whatever way: the default frame and the scroll position follow it.
+    static constexpr UINT FocusMovedMessage = WM_APP + 1;
+
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
-    void ShowDefaultFrame();
-    void ScrollIntoView(HWND control);
-    void Wheel(int bar, int delta);
-    void ApplyDpi(int dpi);
+    // Where long hints wrap, in design pixels.
+    static constexpr int HintWidth = 400;
+
+    // The window and its font (FormWindow.cpp).
     void UseFont();
+    // Density (FormDensity.cpp).
+    void ApplyDpi(int dpi);
+    // Placement (FormPlacement.cpp).
+    static TScreenRect FittedPlace(const TFormDesign& design, int dpi);
+    // Controls (FormControls.cpp).
     void Relayout();
+    // Keyboard (FormKeyboard.cpp).
+    void ShowDefaultFrame();
+    // Scrolling (FormScrolling.cpp).
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
     void Scroll(int bar, int request);
+    void ScrollIntoView(HWND control);
+    void Wheel(int bar, int delta);
+    // Dropped files (FormDroppedFiles.cpp).
     void DropFiles(HDROP drop);
+    // The window procedure (FormMessages.cpp).
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
 
     struct TChild {
         HWND Handle;
@@ -81,7 +114,7 @@ private:
         RECT Design;   // left, top, right, bottom at 96 pixels per inch
         bool FitsText;
     };
-    RECT PlaceOf(const TChild& child) const;
+    RECT PlaceOf(const TChild& child) const;  // FormControls.cpp
     std::vector<TChild> Children;
     std::map<int, std::function<void(int code)>> CommandHandlers;
     std::list<std::wstring> HintTexts;  // tooltips keep pointers to these

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Keeps the layers honest: Qt headers only in the Qt back end, Windows API
 # headers only in the Win32 back end and the core's Windows file layer, and
-# the program's window (ui/) and the class library's interface with neither;
-# in the conversion core, no file includes a header of a layer above its own.
+# the program's window (ui/) and the class library's interface with neither.
+# The interface speaks its own words, not the Windows API's; the program's
+# code never reaches into a back end; the program's WinMain never meets the
+# system's; the Windows compile check includes every interface header; and
+# in the conversion core no file includes a header of a layer above its own.
 #
 # Usage: LayerIncludesTest.sh SOURCE_ROOT
 set -euo pipefail
@@ -40,6 +43,33 @@ mapfile -t not_win32 < <(all_sources classlib/qt)
 check "Qt included outside the Qt back end" "$qt_include" "${interface[@]}" "${window[@]}" "${core[@]}" "${not_qt[@]}"
 check "Windows API included outside the Win32 back end and the core's Windows file layer" "$win_include" \
   "${interface[@]}" "${window[@]}" "${core_portable[@]}" "${not_win32[@]}"
+# Names of the Windows API, and the tricks that hide them, in the interface.
+win32_name='\b(MB_[A-Z]+|MessageBox[AW]?|WINAPI|CALLBACK|H(WND|INSTANCE|FONT|DC|ICON|BITMAP|MODULE)|[WL]PARAM|LRESULT|UINT|DWORD)\b|^[[:space:]]*#[[:space:]]*(undef|define[[:space:]]+WinMain)\b'
+check "Windows API names in the class library's interface" "$win32_name" "${interface[@]}"
+
+# The program's code reaches the window system only through the interface.
+back_end_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?(QtHandles|Win32Handles|Win32Api|WideText|X11Place)\.h[>"]|\bTBackEndAccess\b|\bImplOf\b'
+check "the program's window reaching into a back end" "$back_end_header" "${window[@]}"
+
+# ProgramEntry.h declares the program's WinMain, which clashes with the
+# system's: no source includes it together with a Windows header.
+program_entry='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?ProgramEntry\.h[>"]'
+windows_any='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?(windows\.h|Win32Api\.h|Win32Handles\.h)[>"]'
+mapfile -t entry_users < <(grep -lE "$program_entry" $(all_sources classlib ui tests) /dev/null || true)
+[ "${#entry_users[@]}" -gt 0 ] || { echo "FAIL: no source includes ProgramEntry.h" >&2; failed=1; }
+for file in "${entry_users[@]}"; do
+  check "ProgramEntry.h beside a Windows header" "$windows_any" "$file"
+done
+
+# The Windows compile check takes every interface header but ProgramEntry.h.
+for check_file in tests/classlib/win32/WindowsHeadersFirst.cpp tests/classlib/win32/WindowsHeadersLast.cpp; do
+  for header in $(sources classlib | grep '\.h$'); do
+    name=${header#classlib/}
+    [ "$name" = ProgramEntry.h ] && continue
+    grep -q "^#include \"$name\"" "$check_file" || { echo "FAIL: $check_file misses $name" >&2; failed=1; }
+  done
+done
+
 # The conversion core's layers: the rules at the top include "fast/..." and
 # "files/...", the files include "fast/...", the fast kernels only their own.
 mapfile -t core_fast < <(all_sources conversion/fast)

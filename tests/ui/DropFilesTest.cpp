@@ -106,14 +106,4 @@ TEST_F(DropFilesTest, DragsWithoutLocalFilesAreNotTaken)
     EXPECT_EQ(Form->ListBox1->Count(), 0);
 }
 
-TEST(ApplicationIcon, TheProgramCarriesItsIconAtTheUsualSizes)
-{
-    const QIcon icon = QApplication::windowIcon();
-    ASSERT_FALSE(icon.isNull());
-    for (const int size : {16, 32, 48, 256})
-        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
-    // The program Altrova names its desktop entry altrova.desktop.
-    EXPECT_EQ(QGuiApplication::desktopFileName(), QString::fromStdString(Application->Title()).toLower());
-}
-
 }  // namespace

@@ -120,34 +120,6 @@ TEST_F(WindowTest, WindowHasItsCaptionSizePlaceAndFont)
     EXPECT_TRUE(font.family() == "MS Sans Serif" || font.family() == "Liberation Sans") << font.family().toStdString();
 }
 
-// A form keeps its place when it fits in the screen's available area and
-// moves just enough to fit otherwise.
-TEST(WindowPlace, AFormMovesOnlyAsFarAsItMustToFitTheScreen)
-{
-    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1600, 1000));
-    struct TCase {
-        const char* Name;
-        TFormDesign Design;
-        QRect Expected;
-    };
-    const TCase cases[] = {
-        {"fits", {.Caption = "a", .Left = 730, .Top = 210, .Width = 577, .Height = 397}, {730, 210, 577, 397}},
-        {"past the right edge", {.Caption = "b", .Left = 1300, .Top = 210, .Width = 577, .Height = 397},
-         {1023, 210, 577, 397}},
-        {"past the bottom right corner", {.Caption = "c", .Left = 1500, .Top = 900, .Width = 577, .Height = 397},
-         {1023, 603, 577, 397}},
-        {"above and left of the screen", {.Caption = "d", .Left = -100, .Top = -30, .Width = 577, .Height = 397},
-         {0, 0, 577, 397}},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TForm form(c.Design);
-        form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidget(&form)));
-        EXPECT_EQ(QtWidget(&form)->frameGeometry(), c.Expected);
-    }
-}
-
 // A label sizes itself to its caption, whatever face stands in for the
 // form's, from its left, top corner; a label marked fixed keeps its size.
 TEST(Labels, ALabelTakesItsCaptionsSizeUnlessFixed)

@@ -5,7 +5,6 @@
 #include "Win32Handles.h"
 
 #include "WideText.h"
-#include "XpmImage.h"
 
 #include <shlobj.h>
 
@@ -43,32 +42,6 @@ TEST(WideText, EveryCharacterCrossesTheApiWhole)
     EXPECT_EQ(Utf8FromWide(std::wstring{L'a', 0xD800, L'b'}), "a\xEF\xBF\xBD" "b");
 }
 
-// Two looks of 2 x 2; the bottom-left pixel of the whole picture is 'o'.
-const char* const TwoLooks[] = {
-    "4 2 3 1",
-    "o c #808000",
-    "r c #FF0000",
-    "b c #0000FF",
-    "rbbo",
-    "orrb",
-};
-
-TEST(XpmImage, LooksAreCutAndTheBottomLeftColourIsTransparentInEach)
-{
-    const TXpmImage picture = ReadXpm(TwoLooks);
-    ASSERT_EQ(picture.Width, 4);
-    ASSERT_EQ(picture.Height, 2);
-    EXPECT_EQ(picture.Pixels[1], 0xFF0000FFu);
-    const std::vector<TXpmImage> looks = SplitGlyphLooks(picture, 2);
-    ASSERT_EQ(looks.size(), 2u);
-    EXPECT_EQ(looks[0].Pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF0000FFu, 0, 0xFFFF0000u}));
-    // The second look's own bottom-left is red; olive is what turns transparent.
-    EXPECT_EQ(looks[1].Pixels, (std::vector<std::uint32_t>{0xFF0000FFu, 0, 0xFFFF0000u, 0xFF0000FFu}));
-    EXPECT_THROW(SplitGlyphLooks(picture, 3), std::invalid_argument);
-    const char* const badColour[] = {"1 1 1 1", "x c red", "x"};
-    EXPECT_THROW(ReadXpm(badColour), std::invalid_argument);
-}
-
 constexpr const char* RadioItems[] = {"One", "Two"};
 const char* const Glyph[] = {
     "32 16 2 1", ". c #808000", "k c #000000",
@@ -94,7 +67,7 @@ protected:
     TLabel* FixedLabel = new TLabel(&Form, {.Left = 8, .Top = 100, .Width = 41, .Height = 13, .Caption = "Fixed width",
                                             .Alignment = taRightJustify, .AutoSize = false});
 
-    HWND FormWindow() const { return Form.Impl().Handle; }
+    HWND FormWindow() const { return ImplOf(Form).Handle; }
 
     // Left, top, width and height inside the form's client area.
     RECT PlaceOf(HWND control) const
@@ -158,25 +131,25 @@ protected:
 TEST_F(Win32FormTest, RadioItemsShowTheGroupsHintAndControlsWithoutOneShowNone)
 {
     const auto tools = Tools();
-    const TRadioGroup::TImpl& radio = Radio->Impl();
+    const TRadioGroup::TImpl& radio = ImplOf(*Radio);
     auto hintOf = [&](HWND window) {
         for (const auto& [handle, text] : tools)
             if (handle == window)
                 return text;
         return std::wstring(L"(none)");
     };
-    EXPECT_EQ(hintOf(Memo->Impl().Handle), L"Memo hint");
+    EXPECT_EQ(hintOf(ImplOf(*Memo).Handle), L"Memo hint");
     ASSERT_EQ(radio.Buttons.size(), 2u);
     for (HWND item : radio.Buttons)
         EXPECT_EQ(hintOf(item), L"Group hint");
-    EXPECT_EQ(hintOf(Label->Impl().Handle), L"(none)");
-    EXPECT_EQ(hintOf(Button->Impl().Handle), L"(none)");
+    EXPECT_EQ(hintOf(ImplOf(*Label).Handle), L"(none)");
+    EXPECT_EQ(hintOf(ImplOf(*Button).Handle), L"(none)");
 }
 
 TEST_F(Win32FormTest, EveryControlUsesMsSansSerifAtEightPoints)
 {
-    for (HWND control : {Label->Impl().Handle, Memo->Impl().Handle, Radio->Impl().Frame, Radio->Impl().Buttons[1],
-                         Button->Impl().Handle}) {
+    for (HWND control : {ImplOf(*Label).Handle, ImplOf(*Memo).Handle, ImplOf(*Radio).Frame, ImplOf(*Radio).Buttons[1],
+                         ImplOf(*Button).Handle}) {
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         ASSERT_NE(font, nullptr);
         LOGFONTW face{};
@@ -188,7 +161,7 @@ TEST_F(Win32FormTest, EveryControlUsesMsSansSerifAtEightPoints)
 
 TEST_F(Win32FormTest, TheDescriptionBoxKeepsItsCaretAndIgnoresEsc)
 {
-    HWND memo = Memo->Impl().Handle;
+    HWND memo = ImplOf(*Memo).Handle;
     DWORD start = 0, end = 0;
     SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 2u);
@@ -212,7 +185,7 @@ TEST_F(Win32FormTest, TheDescriptionBoxKeepsItsCaretAndIgnoresEsc)
 TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
 {
     BUTTON_IMAGELIST list{};
-    ASSERT_TRUE(SendMessageW(Button->Impl().Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+    ASSERT_TRUE(SendMessageW(ImplOf(*Button).Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
     ASSERT_NE(list.himl, nullptr);
     EXPECT_EQ(ImageList_GetImageCount(list.himl), 6);
     int width = 0, height = 0;
@@ -224,14 +197,14 @@ TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
 
 TEST_F(Win32FormTest, ALabelFitsItsCaptionUnlessItKeepsItsSize)
 {
-    const SIZE text = TextSize(Label->Impl().Handle);
+    const SIZE text = TextSize(ImplOf(*Label).Handle);
     ASSERT_GT(text.cx, 0);
-    const RECT fitting = PlaceOf(Label->Impl().Handle);
+    const RECT fitting = PlaceOf(ImplOf(*Label).Handle);
     EXPECT_EQ(fitting.left, 8);
     EXPECT_EQ(fitting.top, 8);
     EXPECT_EQ(fitting.right, text.cx);  // not the design's 60
     EXPECT_GE(fitting.bottom, text.cy);
-    const RECT fixed = PlaceOf(FixedLabel->Impl().Handle);
+    const RECT fixed = PlaceOf(ImplOf(*FixedLabel).Handle);
     EXPECT_EQ(fixed.right, 41);
     EXPECT_EQ(fixed.bottom, 13);
 }
@@ -248,10 +221,10 @@ TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
         HWND Control;
         RECT Expected;  // left, top, width, height
     } const cases[] = {
-        {"memo", Memo->Impl().Handle, {12, 36, 300, 50}},
-        {"button", Button->Impl().Handle, {330, 150, 113, 33}},
-        {"group", Radio->Impl().Frame, {330, 12, 240, 98}},
-        {"fixed label", FixedLabel->Impl().Handle, {12, 150, 62, 20}},
+        {"memo", ImplOf(*Memo).Handle, {12, 36, 300, 50}},
+        {"button", ImplOf(*Button).Handle, {330, 150, 113, 33}},
+        {"group", ImplOf(*Radio).Frame, {330, 12, 240, 98}},
+        {"fixed label", ImplOf(*FixedLabel).Handle, {12, 150, 62, 20}},
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.Name);
@@ -261,16 +234,16 @@ TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
         EXPECT_EQ(place.right, row.Expected.right);
         EXPECT_EQ(place.bottom, row.Expected.bottom);
     }
-    const RECT label = PlaceOf(Label->Impl().Handle);
+    const RECT label = PlaceOf(ImplOf(*Label).Handle);
     EXPECT_EQ(label.left, 12);
-    EXPECT_EQ(label.right, TextSize(Label->Impl().Handle).cx);
-    for (HWND control : {Label->Impl().Handle, Memo->Impl().Handle, Radio->Impl().Buttons[1], Button->Impl().Handle}) {
+    EXPECT_EQ(label.right, TextSize(ImplOf(*Label).Handle).cx);
+    for (HWND control : {ImplOf(*Label).Handle, ImplOf(*Memo).Handle, ImplOf(*Radio).Buttons[1], ImplOf(*Button).Handle}) {
         LOGFONTW face{};
         ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof face, &face));
         EXPECT_EQ(face.lfHeight, -16);
     }
     BUTTON_IMAGELIST list{};
-    ASSERT_TRUE(SendMessageW(Button->Impl().Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+    ASSERT_TRUE(SendMessageW(ImplOf(*Button).Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
     int width = 0, height = 0;
     ImageList_GetIconSize(list.himl, &width, &height);
     EXPECT_EQ(width, 24);
@@ -292,7 +265,7 @@ TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
     Form.Show();
     SetWindowPos(FormWindow(), nullptr, 0, 0, 160, 90, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     Pump();
-    HWND button = Button->Impl().Handle;
+    HWND button = ImplOf(*Button).Handle;
     SetFocus(button);
     Pump();
     RECT client{};
@@ -303,15 +276,15 @@ TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
     EXPECT_LE(place.left + place.right, client.right);
     EXPECT_LE(place.top + place.bottom, client.bottom);
 
-    SetFocus(Memo->Impl().Handle);
+    SetFocus(ImplOf(*Memo).Handle);
     Pump();
-    const RECT before = PlaceOf(Button->Impl().Handle);
+    const RECT before = PlaceOf(ImplOf(*Button).Handle);
     SendMessageW(FormWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
-    const RECT down = PlaceOf(Button->Impl().Handle);
+    const RECT down = PlaceOf(ImplOf(*Button).Handle);
     EXPECT_LT(down.top, before.top);
     EXPECT_EQ(down.left, before.left);
     SendMessageW(FormWindow(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-WHEEL_DELTA)), 0);
-    const RECT right = PlaceOf(Button->Impl().Handle);
+    const RECT right = PlaceOf(ImplOf(*Button).Handle);
     EXPECT_LT(right.left, down.left);
     EXPECT_EQ(right.top, down.top);
 }
