@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Application.h"
+#include "BackEndAccess.h"
 #include "Buttons.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -32,21 +33,6 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 
-// The back end reaches the TImpl behind each class of the interface through
-// this struct, the classes' one friend (see Classes.h).
-struct TBackEndAccess {
-    template <class TClass>
-    static typename TClass::TImpl& Impl(const TClass& object)
-    {
-        return *object.Handle;
-    }
-};
-
-template <class TClass>
-typename TClass::TImpl& ImplOf(const TClass& object)
-{
-    return TBackEndAccess::Impl(object);
-}
 
 QString ToQString(std::string_view text);
 std::string ToStdString(const QString& text);

@@ -8,6 +8,7 @@
 #include "Win32Api.h"
 
 #include "Application.h"
+#include "BackEndAccess.h"
 #include "Buttons.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -20,21 +21,6 @@
 #include <string>
 #include <vector>
 
-// The back end reaches the TImpl behind each class of the interface through
-// this struct, the classes' one friend (see Classes.h).
-struct TBackEndAccess {
-    template <class TClass>
-    static typename TClass::TImpl& Impl(const TClass& object)
-    {
-        return *object.Handle;
-    }
-};
-
-template <class TClass>
-typename TClass::TImpl& ImplOf(const TClass& object)
-{
-    return TBackEndAccess::Impl(object);
-}
 
 struct TApplication::TImpl {
     HINSTANCE Instance = nullptr;

@@ -48,7 +48,7 @@ win32_name='\b(MB_[A-Z]+|MessageBox[AW]?|WINAPI|CALLBACK|H(WND|INSTANCE|FONT|DC|
 check "Windows API names in the class library's interface" "$win32_name" "${interface[@]}"
 
 # The program's code reaches the window system only through the interface.
-back_end_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?(QtHandles|Win32Handles|Win32Api|WideText|X11Place)\.h[>"]|\bTBackEndAccess\b|\bImplOf\b'
+back_end_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?(BackEndAccess|QtHandles|Win32Handles|Win32Api|WideText|X11Place)\.h[>"]|\bTBackEndAccess\b|\bImplOf\b'
 check "the program's window reaching into a back end" "$back_end_header" "${window[@]}"
 
 # ProgramEntry.h declares the program's WinMain, which clashes with the

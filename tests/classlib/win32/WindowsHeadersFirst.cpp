@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "Application.h"
+#include "BackEndAccess.h"
 #include "Buttons.h"
 #include "Classes.h"
 #include "Controls.h"

@@ -3,6 +3,7 @@
 // with anything the interface declared. ProgramEntry.h is left out, as in
 // WindowsHeadersFirst.cpp.
 #include "Application.h"
+#include "BackEndAccess.h"
 #include "Buttons.h"
 #include "Classes.h"
 #include "Controls.h"
