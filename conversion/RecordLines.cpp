@@ -15,16 +15,13 @@ bool TRecordLines::NextInBuffer(TRecordLine& record) {
     if (count == 0) {
         return false;
     }
-    // The line is laid out without its line feed, which is then put back
-    // where the last field ends: the layout of a line in the block, whose
-    // fields stop before the line's end.
-    const bool lineFeed = Line[count - 1] == '\n';
-    if (lineFeed) {
-        Line[count - 1] = '\0';
-    }
     ScanRecordLayout(Line, record.Layout);
-    if (lineFeed) {
-        Line[count - 1] = '\n';
+    // The line feed leaves the last field's text, which then stops before
+    // the line's end as it does in a line laid out in the block. (Laid out
+    // without it, the line could lose an empty last field.)
+    TRecordLayout& layout = record.Layout;
+    if (Line[count - 1] == '\n' && layout.FieldsFound != 0 && layout.End[layout.FieldsFound - 1] == count) {
+        layout.End[layout.FieldsFound - 1] = static_cast<std::uint8_t>(count - 1);
     }
     record.Text = Line;
     record.ReadableEnd = Line + LineBufferSize;

@@ -32,7 +32,8 @@ public:
     bool Failed() const { return Output.Failed(); }
 
 private:
-    void WriteHeld() {
+    // Inlined, so that the record loop formats its usual point without a call.
+    [[gnu::always_inline]] void WriteHeld() {
         if (Holding) {
             WriteKmlPoint(Output, Held.Longitude, Held.Latitude, Held.Altitude);
         }
