@@ -31,3 +31,7 @@ TRecordRules::TRecordRules(const TConversionSettings& settings)
 void BeginLog(TRecordRules& rules, const TLineFields& header) {
     rules.AltitudeInFeet = rules.ForceFeet || HeaderUnitLetter(header, rules.AltitudeField) == 'F';
 }
+
+bool JudgeRecordWithBlanks(TRecordLine& record, TRecordRules& rules, TTrackPoint& point) {
+    return JudgeRecordFields(record, rules, point);
+}

@@ -55,9 +55,10 @@ struct TRecordRules {
 // of its altitude column says whether its altitudes are in feet.
 void BeginLog(TRecordRules& rules, const TLineFields& header);
 
-// True, with its point, when the record is usable. Inlined into the record
-// loop, which calls it for every line and hands its point on in registers.
-[[gnu::always_inline]] inline bool JudgeRecord(TRecordLine& record, TRecordRules& rules, TTrackPoint& point) {
+// True, with its point, when the record is usable: the rules, for a
+// TRecordLine or a TBlankFreeRecordLine.
+template <class TRecord>
+[[gnu::always_inline]] inline bool JudgeRecordFields(TRecord& record, TRecordRules& rules, TTrackPoint& point) {
     using namespace RecordFields;
     if (record.FieldCount() < ForHemisphereTest) {
         return false;
@@ -107,4 +108,18 @@ void BeginLog(TRecordRules& rules, const TLineFields& header);
     altitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(altitude) + rules.ZOffset);
     point = {longitude, latitude, altitude};
     return true;
+}
+
+// JudgeRecordFields of a line with blanks; out of line, as JudgeRecord says.
+bool JudgeRecordWithBlanks(TRecordLine& record, TRecordRules& rules, TTrackPoint& point);
+
+// True, with its point, when the record is usable. Inlined into the record
+// loop for the usual line, one without blanks: the stripping of blanks
+// stays out of the loop, whose registers it would crowd.
+[[gnu::always_inline]] inline bool JudgeRecord(TRecordLine& record, TRecordRules& rules, TTrackPoint& point) {
+    if (record.HasBlanks()) {
+        return JudgeRecordWithBlanks(record, rules, point);
+    }
+    TBlankFreeRecordLine blankFree(record);
+    return JudgeRecordFields(blankFree, rules, point);
 }

@@ -14,12 +14,16 @@
 #include "fast/RecordLayout.h"
 #include "files/ByteStreams.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 class TRecordLine {
 public:
     std::size_t FieldCount() const { return Layout.FieldsFound; }
+
+    // The line's text holds a space or tab; most lines hold none.
+    bool HasBlanks() const { return Layout.HasBlanks; }
 
     // Field `field` (below FieldCount) without its blanks and without the
     // line's end. Valid until the next line is read.
@@ -34,16 +38,37 @@ public:
     }
 
     // A field's text (not empty) read as ParseWholeNumber, and as
-    // DegMinToDegrees of ParseRealNumber (NaN for no number), would.
-    std::int32_t WholeNumber(const TFieldText& text) const { return ParseWholeInLine(text, ReadableEnd); }
-    double Degrees(const TFieldText& text) const { return ParseDegreesInLine(text, ReadableEnd); }
+    // DegMinToDegrees of ParseRealNumber (NaN for no number), would. Every
+    // line has WideReadReach bytes readable past its text's end: a line in
+    // the block has the block's spare bytes, the line buffer its own.
+    std::int32_t WholeNumber(const TFieldText& text) const { return ParseWholeInLine(text, TWideReach{}); }
+    double Degrees(const TFieldText& text) const { return ParseDegreesInLine(text, TWideReach{}); }
 
 private:
     friend class TRecordLines;
+    friend class TBlankFreeRecordLine;
 
-    char* Text;               // the line's first byte, in the block or the line buffer
-    const char* ReadableEnd;  // the bytes up to here may be read, whatever they hold
+    char* Text;  // the line's first byte, in the block or the line buffer
     TRecordLayout Layout;
+};
+
+// The same view of a line that holds no blank (HasBlanks false), whose
+// fields are read as they lie.
+class TBlankFreeRecordLine {
+public:
+    explicit TBlankFreeRecordLine(TRecordLine& line) : Line(line) { assert(!line.HasBlanks()); }
+
+    std::size_t FieldCount() const { return Line.FieldCount(); }
+    TFieldText Field(std::size_t field) const {
+        assert(field < Line.FieldCount());
+        return {Line.Text + Line.Layout.FieldBegin(field), Line.Text + Line.Layout.End[field]};
+    }
+    bool LineEndFollows(std::size_t field) const { return Line.LineEndFollows(field); }
+    std::int32_t WholeNumber(const TFieldText& text) const { return Line.WholeNumber(text); }
+    double Degrees(const TFieldText& text) const { return Line.Degrees(text); }
+
+private:
+    TRecordLine& Line;
 };
 
 class TRecordLines {
@@ -66,16 +91,19 @@ public:
         if (length != 0 && length <= available) {
             Input.Skip(length);
             record.Text = text;
-            record.ReadableEnd = text + available + LineCopyReach;
             return true;
         }
         return NextInBuffer(record);
     }
 
 private:
+    static_assert(LineCopyReach >= RecordNumbers::WideReadReach, "the block's spare bytes reach past every field");
+
     bool NextInBuffer(TRecordLine& record);
+    char (&Line())[LineBufferSize] { return *reinterpret_cast<char(*)[LineBufferSize]>(LineStorage); }
 
     TInputStream& Input;
-    char Line[LineBufferSize] = {};
+    // The line buffer, and WideReadReach spare bytes after it.
+    char LineStorage[LineBufferSize + RecordNumbers::WideReadReach] = {};
     TLineFields HeaderFields;
 };

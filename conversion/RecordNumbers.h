@@ -6,9 +6,10 @@
 // general reader, so the results are always the same as theirs.
 // ParseDegreesInLine adds the degrees-and-minutes step for positions.
 //
-// Each reader is told how far the bytes around the text may be read
-// (readableEnd: a line's buffer ends there, or the input block's spare bytes
-// do), whatever they hold; a text too near that end takes the general reader.
+// Each reader is told, as its own argument, how far the bytes around the text
+// may be read whatever they hold: up to a given end (TReadableEnd), a text
+// too near it then taking the general reader, or WideReadReach bytes from
+// any text's start (TWideReach), as the record loop's lines allow.
 #pragma once
 
 #include "DigitWords.h"
@@ -28,16 +29,31 @@ namespace RecordNumbers {
 // most eight bytes in.
 inline constexpr std::size_t WideReadReach = 16;
 
-// The readers' precondition: a non-empty field text before the readable end,
-// with its End byte writable (the general reader writes NUL there).
-inline bool IsReadableField(const TFieldText& field, const char* readableEnd) {
-    return !field.Empty() && field.End < readableEnd;
-}
+}  // namespace RecordNumbers
 
-// Whether words may be loaded at the text: false for texts that start too
-// near the readable end.
-inline bool HasWideReach(const TFieldText& field, const char* readableEnd) {
-    return field.Begin + WideReadReach <= readableEnd;
+// The bytes before End may be read: words are loaded at a text only when it
+// starts WideReadReach bytes or more before it.
+struct TReadableEnd {
+    const char* End;
+
+    bool Covers(const TFieldText& field) const { return field.Begin + RecordNumbers::WideReadReach <= End; }
+    bool Holds(const TFieldText& field) const { return field.End < End; }
+};
+
+// WideReadReach bytes from the start of any text may be read, whatever they
+// hold: words are always loaded.
+struct TWideReach {
+    static constexpr bool Covers(const TFieldText&) { return true; }
+    static constexpr bool Holds(const TFieldText&) { return true; }
+};
+
+namespace RecordNumbers {
+
+// The readers' precondition: a non-empty field text within the readable
+// bytes, with its End byte writable (the general reader writes NUL there).
+template <class TReach>
+bool IsReadableField(const TFieldText& field, TReach reach) {
+    return !field.Empty() && reach.Holds(field);
 }
 
 // A plain decimal as ReadPlainDecimal finds it.
@@ -58,11 +74,11 @@ struct TPlainDecimal {
 // and their correctly rounded quotient is that of the same real number:
 // the same double, without a table of powers for d.
 // Always inlined: the record loop reads two positions per line with it.
-[[gnu::always_inline]] inline bool ReadPlainDecimal(const TFieldText& field, const char* readableEnd,
-                                                   TPlainDecimal& number) {
+template <class TReach>
+[[gnu::always_inline]] inline bool ReadPlainDecimal(const TFieldText& field, TReach reach, TPlainDecimal& number) {
     using namespace DigitWords;
-    assert(IsReadableField(field, readableEnd));
-    if (!HasWideReach(field, readableEnd)) {
+    assert(IsReadableField(field, reach));
+    if (!reach.Covers(field)) {
         return false;
     }
     const char* const text = field.Begin;
@@ -105,10 +121,11 @@ double ParseDegreesGenerally(const TFieldText& field);
 }  // namespace RecordNumbers
 
 // The readers take a non-empty field text; they may write NUL at its end.
-inline std::int32_t ParseWholeInLine(const TFieldText& field, const char* readableEnd) {
+template <class TReach>
+std::int32_t ParseWholeInLine(const TFieldText& field, TReach reach) {
     using namespace DigitWords;
-    assert(RecordNumbers::IsReadableField(field, readableEnd));
-    if (RecordNumbers::HasWideReach(field, readableEnd)) {
+    assert(RecordNumbers::IsReadableField(field, reach));
+    if (reach.Covers(field)) {
         const char* const text = field.Begin;
         const bool negative = *text == '-';
         const unsigned signLength = negative || *text == '+' ? 1 : 0;
@@ -126,9 +143,10 @@ inline std::int32_t ParseWholeInLine(const TFieldText& field, const char* readab
     return ParseWholeNumber(field.Terminated());
 }
 
-inline bool ParseRealInLine(const TFieldText& field, const char* readableEnd, double& value) {
+template <class TReach>
+bool ParseRealInLine(const TFieldText& field, TReach reach, double& value) {
     RecordNumbers::TPlainDecimal number;
-    if (RecordNumbers::ReadPlainDecimal(field, readableEnd, number)) {
+    if (RecordNumbers::ReadPlainDecimal(field, reach, number)) {
         value = number.Value;
         return true;
     }
@@ -148,9 +166,10 @@ inline bool ParseRealInLine(const TFieldText& field, const char* readableEnd, do
 // 10^7 (2^-29) past v, so x * 0.01 stays below D + 1 by a relative
 // 9 x 10^-15 or more (the double 0.01 exceeds 1/100 by a relative
 // 2.1 x 10^-17 only), more than half an ulp (2^-53): it rounds to below D + 1.
-[[gnu::always_inline]] inline double ParseDegreesInLine(const TFieldText& field, const char* readableEnd) {
+template <class TReach>
+[[gnu::always_inline]] inline double ParseDegreesInLine(const TFieldText& field, TReach reach) {
     RecordNumbers::TPlainDecimal number;
-    if (RecordNumbers::ReadPlainDecimal(field, readableEnd, number)) {
+    if (RecordNumbers::ReadPlainDecimal(field, reach, number)) {
         return MinutesToDegrees(number.Value, static_cast<std::int32_t>(number.Whole / 100));
     }
     return RecordNumbers::ParseDegreesGenerally(field);

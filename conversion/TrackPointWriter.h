@@ -13,8 +13,10 @@ public:
     TTrackPointWriter(const TTrackPointWriter&) = delete;
     TTrackPointWriter& operator=(const TTrackPointWriter&) = delete;
 
-    // Writes the point held back, if any, and holds this one back.
-    void Put(const TTrackPoint& point) {
+    // Writes the point held back, if any, and holds this one back. Inlined,
+    // with the write, so that the record loop formats its usual point
+    // without a call.
+    [[gnu::always_inline]] void Put(const TTrackPoint& point) {
         WriteHeld();
         Held = point;
         Holding = true;
@@ -32,7 +34,6 @@ public:
     bool Failed() const { return Output.Failed(); }
 
 private:
-    // Inlined, so that the record loop formats its usual point without a call.
     [[gnu::always_inline]] void WriteHeld() {
         if (Holding) {
             WriteKmlPoint(Output, Held.Longitude, Held.Latitude, Held.Altitude);

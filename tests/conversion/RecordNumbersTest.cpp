@@ -64,11 +64,10 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         const bool expectedStored = ParseRealNumber(text.c_str(), expected);
         const double expectedDegrees = DegMinToDegrees(expectedStored ? expected : std::numeric_limits<double>::quiet_NaN());
 
-        // Read up to the buffer's end, as a line in the line buffer is, and
-        // with room past it, as a line in the input block has.
+        // Read up to the buffer's end, and with the room past it that the
+        // record loop's lines have.
         char line[LineBufferSize + RecordNumbers::WideReadReach];
-        const char* const bufferEnd = line + LineBufferSize;
-        const char* const blockEnd = line + sizeof line;
+        const TReadableEnd bufferEnd{line + LineBufferSize};
         std::memset(line, '7', sizeof line);
         const std::size_t latest = LineBufferSize - 1 - text.size();
         const std::size_t at = random() % 4 == 0 ? latest - random() % 18 % (latest + 1)
@@ -79,13 +78,13 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
 
         ASSERT_EQ(ParseWholeInLine(field, bufferEnd), expectedWhole) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
-        ASSERT_EQ(ParseWholeInLine(field, blockEnd), expectedWhole) << text;
+        ASSERT_EQ(ParseWholeInLine(field, TWideReach{}), expectedWhole) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
         double actual = -333.0;
         ASSERT_EQ(ParseRealInLine(field, bufferEnd, actual), expectedStored) << text;
         ASSERT_EQ(bit_cast<std::uint64_t>(actual), bit_cast<std::uint64_t>(expected)) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
-        for (const double degrees : {ParseDegreesInLine(field, bufferEnd), ParseDegreesInLine(field, blockEnd)}) {
+        for (const double degrees : {ParseDegreesInLine(field, bufferEnd), ParseDegreesInLine(field, TWideReach{})}) {
             if (std::isnan(expectedDegrees)) {
                 ASSERT_TRUE(std::isnan(degrees)) << text;
             } else {
