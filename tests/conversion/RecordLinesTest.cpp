@@ -71,7 +71,8 @@ std::vector<TShownLine> ReferenceLines(const std::filesystem::path& log) {
     return lines;
 }
 
-// The same lines as TRecordLines shows them.
+// The same lines as TRecordLines shows them; a line without blanks shows
+// the same fields through TBlankFreeRecordLine.
 std::vector<TShownLine> RecordLinesOf(const std::filesystem::path& log) {
     TInputStream input;
     EXPECT_TRUE(input.Open(log));
@@ -84,6 +85,10 @@ std::vector<TShownLine> RecordLinesOf(const std::filesystem::path& log) {
         for (std::size_t i = 0; i < shown.size(); ++i) {
             shown[i].LineEndFollows = record.LineEndFollows(i);
             const TFieldText text = record.Field(i);
+            if (!record.HasBlanks()) {
+                const TFieldText asItLies = TBlankFreeRecordLine(record).Field(i);
+                EXPECT_TRUE(asItLies.Begin == text.Begin && asItLies.End == text.End) << "field " << i;
+            }
             shown[i].Text.assign(text.Begin, text.End);
             if (!text.Empty()) {
                 shown[i].Whole = record.WholeNumber(text);
