@@ -13,6 +13,13 @@
 #include <cstdint>
 #include <string_view>
 
+// One point of the track, as its coordinate line gives it.
+struct TTrackPoint {
+    double Longitude;
+    double Latitude;
+    std::int32_t Altitude;  // whole metres
+};
+
 // The description may hold any bytes: it is written as UTF-8 character data
 // that every XML parser takes (markup characters escaped, characters XML
 // forbids left out, ill-formed UTF-8 replaced by U+FFFD).

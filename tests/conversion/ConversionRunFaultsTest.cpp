@@ -311,13 +311,33 @@ private:
     void (*PreviousHandler)(int) = nullptr;
 };
 
-TEST_F(ConversionRunFaultsTest, FileSizeLimitAtEveryByte) {
-    const std::string clean = CleanDocument();
-    // Every byte with an old document in place; every 16th without one.
-    for (const bool oldOutput : {true, false}) {
-        for (std::size_t limit = 0; limit <= clean.size() + 1; limit = NextPoint(limit, clean.size(), oldOutput ? 1 : 16)) {
-            SCOPED_TRACE("limit " + std::to_string(limit) + (oldOutput ? ", old output" : ", no output"));
-            PrepareOutput(oldOutput);
+TEST_F(ConversionRunFaultsTest, FileSizeLimits) {
+    // A limit at every byte of the fixture's document, and one well inside a
+    // document of some pages, written whole when the run ends.
+    std::string records;
+    for (int i = 0; i < 3000; ++i) {
+        records += Record(std::to_string(i), "4730.5", "N", "830.25", "E", "1");
+    }
+    const fs::path longLog = Log("long.csv", Header() + records);
+    struct TCase {
+        const char* Name;
+        std::vector<fs::path> Inputs;
+        bool OldOutput;
+        std::size_t FirstLimit;
+        std::size_t Step;  // limits from FirstLimit on, up to one past the document's size
+    };
+    const std::vector<TCase> cases = {
+        {"every byte, old output", {FirstLog, SecondLog}, true, 0, 1},
+        {"every 16th byte, no output", {FirstLog, SecondLog}, false, 0, 16},
+        {"32 KiB of 3000 records, old output", {longLog}, true, 32 * 1024, std::size_t{1} << 30},
+    };
+    for (const TCase& c : cases) {
+        Settings.InputFiles = c.Inputs;
+        const std::string clean = CleanDocument();
+        ASSERT_LT(c.FirstLimit, clean.size()) << c.Name;
+        for (std::size_t limit = c.FirstLimit; limit <= clean.size() + 1; limit = NextPoint(limit, clean.size(), c.Step)) {
+            SCOPED_TRACE(std::string(c.Name) + ", limit " + std::to_string(limit));
+            PrepareOutput(c.OldOutput);
             const TFolderContents before = FolderContents(Folder.Path());
             TFileSizeLimit sizeLimit(limit);
             ASSERT_TRUE(sizeLimit.Set);
@@ -436,6 +456,7 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
 TEST_F(ConversionRunFaultsTest, UnreadableDeviceFile) {
     // Reading this process's memory from address 0 fails with an I/O error.
     const fs::path memory = "/proc/self/mem";
+    const fs::path oneRecord = Log("one record.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"));
     struct TCase {
         const char* Name;
         std::vector<fs::path> Inputs;
@@ -445,6 +466,7 @@ TEST_F(ConversionRunFaultsTest, UnreadableDeviceFile) {
         {"first input", {memory, FirstLog}, true},
         {"second input", {FirstLog, memory}, true},
         {"second input, no output", {FirstLog, memory, SecondLog}, false},
+        {"second input after a one-record log", {oneRecord, memory}, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -24,9 +24,7 @@
 #endif
 #include <windows.h>
 #else
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -767,44 +765,5 @@ TEST_F(ConversionRunTest, FilesInFoldersNestedPastThreeHundredCharacters) {
     }
     RemoveFolderChain(deep, Folder.Path());
 }
-
-#ifdef __linux__
-TEST_F(ConversionRunTest, ReadErrorIsReportedAndChangesNothing) {
-    // Reading this process's memory from address 0 fails with an I/O error.
-    WriteBytes(Settings.OutputFile, "previous document");
-    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1")),
-                           "/proc/self/mem"};
-    const TRun run = Run();
-    ExpectFailure(run.Outcome, "Unable to read /proc/self/mem");
-    EXPECT_EQ(run.Document, "previous document");
-    EXPECT_EQ(Folder.CountEntries(), 2u);
-}
-#endif
-
-#ifndef _WIN32
-TEST_F(ConversionRunTest, WriteErrorIsReportedAndChangesNothing) {
-    // A file size limit makes the system refuse the write past it.
-    std::string records;
-    for (int i = 0; i < 3000; ++i) {
-        records += Record(std::to_string(i), "4730.5", "N", "830.25", "E", "1");
-    }
-    Settings.InputFiles = {Log("a.csv", Header() + records)};
-    WriteBytes(Settings.OutputFile, "previous document");
-
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 32 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const TConversionOutcome outcome = RunConversion(Settings);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    ExpectFailure(outcome, "Unable to write " + Settings.OutputFile.string());
-    EXPECT_EQ(ReadBytes(Settings.OutputFile), "previous document");
-    EXPECT_EQ(Folder.CountEntries(), 2u);
-}
-#endif
 
 }  // namespace

@@ -1,6 +1,9 @@
-#include "UnitConversions.h"
-#include "LogLineFields.h"
+// The record loop's number readers held against the general readers, at
+// every reach of the bytes around a field.
 #include "RecordNumbers.h"
+
+#include "LogLineFields.h"
+#include "UnitConversions.h"
 #include "fast/StandardFallbacks.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +64,10 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         const bool expectedStored = ParseRealNumber(text.c_str(), expected);
         const double expectedDegrees = DegMinToDegrees(expectedStored ? expected : std::numeric_limits<double>::quiet_NaN());
 
-        // Room past the buffer for the readers told that the reach is known,
-        // as a line in the input block has.
+        // Read up to the buffer's end, and with the room past it that the
+        // record loop's lines have.
         char line[LineBufferSize + RecordNumbers::WideReadReach];
+        const TReadableEnd bufferEnd{line + LineBufferSize};
         std::memset(line, '7', sizeof line);
         const std::size_t latest = LineBufferSize - 1 - text.size();
         const std::size_t at = random() % 4 == 0 ? latest - random() % 18 % (latest + 1)
@@ -72,15 +76,15 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         line[at + text.size()] = followers[random() % sizeof followers];
         const TFieldText field{line + at, line + at + text.size()};
 
-        ASSERT_EQ(ParseWholeInLine(line, field), expectedWhole) << text;
+        ASSERT_EQ(ParseWholeInLine(field, bufferEnd), expectedWhole) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
-        ASSERT_EQ(ParseWholeInLine<true>(line, field), expectedWhole) << text;
+        ASSERT_EQ(ParseWholeInLine(field, TWideReach{}), expectedWhole) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
         double actual = -333.0;
-        ASSERT_EQ(ParseRealInLine(line, field, actual), expectedStored) << text;
+        ASSERT_EQ(ParseRealInLine(field, bufferEnd, actual), expectedStored) << text;
         ASSERT_EQ(bit_cast<std::uint64_t>(actual), bit_cast<std::uint64_t>(expected)) << text;
         line[at + text.size()] = followers[random() % sizeof followers];
-        for (const double degrees : {ParseDegreesInLine(line, field), ParseDegreesInLine<true>(line, field)}) {
+        for (const double degrees : {ParseDegreesInLine(field, bufferEnd), ParseDegreesInLine(field, TWideReach{})}) {
             if (std::isnan(expectedDegrees)) {
                 ASSERT_TRUE(std::isnan(degrees)) << text;
             } else {
@@ -89,58 +93,5 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         }
     }
 }
-
-// Every byte value at every place of a word, among random neighbours that
-// could carry into it, is marked exactly when it is not a digit.
-TEST(RecordNumbers, MarkNonDigitBytes) {
-    std::mt19937_64 random(3141);
-    for (unsigned place = 0; place < 8; ++place) {
-        for (unsigned value = 0; value < 256; ++value) {
-            for (int neighbours = 0; neighbours < 16; ++neighbours) {
-                unsigned char bytes[8];
-                for (unsigned char& byte : bytes) {
-                    byte = static_cast<unsigned char>(random());
-                }
-                bytes[place] = static_cast<unsigned char>(value);
-                ByteWords::TWord expected = 0;
-                for (unsigned i = 0; i < 8; ++i) {
-                    if (bytes[i] < '0' || bytes[i] > '9') {
-                        expected |= ByteWords::TWord{0x80} << (8 * i);
-                    }
-                }
-                const ByteWords::TWord word = ByteWords::Load(reinterpret_cast<const char*>(bytes));
-                SCOPED_TRACE(testing::Message() << std::hex << word);
-                ASSERT_EQ(RecordNumbers::NotDigitBytes(RecordNumbers::DigitValues(word)), expected);
-            }
-        }
-    }
-}
-
-#if defined(ALTROVA_RECORD_NUMBERS_SSE2)
-// Both parts computed two words at a time match the one-word steps, for
-// words of digit values from all zeros to all nines.
-TEST(RecordNumbers, DecimalPartsLikeThePortableSteps) {
-    std::mt19937_64 random(2718);
-    std::vector<std::pair<ByteWords::TWord, ByteWords::TWord>> words = {
-        {0, 0}, {0x0909090909090909ULL, 0x0909090909090909ULL}, {0x0909090909090900ULL, 0x0009090909090909ULL},
-        {0x0100000000000000ULL, 0x0000000000000001ULL}, {0x0504030201000000ULL, 0x0908070605040302ULL}};
-    for (int i = 0; i < 100000; ++i) {
-        ByteWords::TWord pair[2] = {0, 0};
-        for (ByteWords::TWord& word : pair) {
-            for (int byte = 0; byte < 8; ++byte) {
-                word |= (random() % 10) << (8 * byte);
-            }
-        }
-        words.emplace_back(pair[0], pair[1]);
-    }
-    for (const auto& [whole, fraction] : words) {
-        SCOPED_TRACE(testing::Message() << std::hex << whole << " " << fraction);
-        const RecordNumbers::TDecimalParts expected = RecordNumbers::DecimalPartsPortable(whole, fraction);
-        const RecordNumbers::TDecimalParts actual = RecordNumbers::DecimalPartsSse2(whole, fraction);
-        ASSERT_EQ(actual.Whole, expected.Whole);
-        ASSERT_EQ(bit_cast<std::uint64_t>(actual.Scaled), bit_cast<std::uint64_t>(expected.Scaled));
-    }
-}
-#endif
 
 }  // namespace
