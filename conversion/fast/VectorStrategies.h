@@ -6,12 +6,12 @@
 // target attribute (never whole files built for a wider set, so that inline
 // helpers shared with the plain kernels stay plain).
 //
-// The AVX2 kernels are small enough that their 32-byte vectors stay in
-// registers: GCC for 64-bit Windows does not align the stack for spilling
-// them, so keep it that way (the Windows build's object code has no 32-byte
-// stack access in them today). The AVX-512 kernels too keep their vectors in
-// registers, and only in the first six, which the 64-bit Windows calling
-// convention lets a function change without saving.
+// The wide kernels are small enough that their 32- and 64-byte vectors stay
+// in registers: GCC for 64-bit Windows does not align the stack for spilling
+// them, so keep it that way (the Windows build's object code has no 32- or
+// 64-byte stack access in them today; the blank paths save the 16-byte
+// registers the 64-bit Windows calling convention keeps, with unaligned
+// stores, which any stack takes).
 //
 // The processor side is split in two: VectorSupportOf decides from the
 // feature bits alone, so it can be held against the bits of real processors;
