@@ -4,12 +4,11 @@
 // from the marks. Only the kernel files of RecordLayout include this.
 //
 // A marks type gives, for the 64-byte word at a place:
-//   CommasAndStops  its commas, and its stops: every NUL, space and tab, the
-//                   bytes that may end the text or be blanks (the vector
-//                   sets mark every byte up to the space, as one comparison
-//                   finds them);
-//   CommasAndLineStops  its commas, and exactly its bytes up to the space
-//                   (the block scan);
+//   Commas          its commas;
+//   Stops           every NUL, space and tab, the bytes that may end the
+//                   text or be blanks (the vector sets mark every byte up to
+//                   the space, as one comparison finds them);
+//   LineStops       exactly its bytes up to the space (the block scan);
 //   Exact           its commas, NULs and blanks, each exactly (the line
 //                   buffer's blank path);
 //   Block           its commas, its blanks, and its other bytes up to the
@@ -56,12 +55,6 @@ constexpr std::size_t WordBytes = 64;
 constexpr std::size_t LineWords = LineBufferSize / WordBytes;
 
 static_assert(LineBufferSize % WordBytes == 0 && LineBufferSize <= 256, "a place of the line fits a byte");
-
-// The short path's marks of a word.
-struct TShortMarks {
-    std::uint64_t Commas;
-    std::uint64_t Stops;
-};
 
 // What the line buffer's blank path needs of a word, each kind exactly.
 struct TExactMarks {
@@ -318,7 +311,9 @@ inline void ScanLine(const char (&line)[LineBufferSize], TRecordLayout& layout) 
 #pragma GCC unroll 4
     for (std::size_t word = 0; word < LineWords; ++word) {
         const char* const at = line + WordBytes * word;
-        auto [commas, stops] = TMarks::CommasAndStops(at);
+        // The commas are marked after the stops: a line with a blank
+        // leaves for the blank path without them.
+        const std::uint64_t stops = TMarks::Stops(at);
         if (stops != 0) {
             const std::size_t stop = TBitCounts::FirstSet(stops);
             const std::size_t textEnd = TextEndAfterStop(at, stop);
@@ -327,13 +322,13 @@ inline void ScanLine(const char (&line)[LineBufferSize], TRecordLayout& layout) 
                 return;
             }
             if (found < LayoutFields) {
-                found = AddCommas<TBitCounts>(layout, found, commas & TBitCounts::BelowFirstSet(stops), word);
+                found = AddCommas<TBitCounts>(layout, found, TMarks::Commas(at) & TBitCounts::BelowFirstSet(stops), word);
             }
             EndLayoutWithoutBlanks(layout, found, WordBytes * word + textEnd);
             return;
         }
         if (found < LayoutFields) {
-            found = AddCommas<TBitCounts>(layout, found, commas, word);
+            found = AddCommas<TBitCounts>(layout, found, TMarks::Commas(at), word);
         }
     }
     layout.HasBlanks = false;
@@ -376,7 +371,7 @@ inline std::size_t ScanBlockLine(const char* text, TRecordLayout& layout) {
 #pragma GCC unroll 4
     for (std::size_t word = 0; word < LineWords; ++word) {
         const char* const at = text + WordBytes * word;
-        auto [commas, stops] = TMarks::CommasAndLineStops(at);
+        const std::uint64_t stops = TMarks::LineStops(at);
         if (stops != 0) {
             const std::size_t stop = TBitCounts::FirstSet(stops);
             if (at[stop] == ' ' || at[stop] == '\t') {
@@ -387,13 +382,13 @@ inline std::size_t ScanBlockLine(const char* text, TRecordLayout& layout) {
                 return 0;
             }
             if (found < LayoutFields) {
-                found = AddCommas<TBitCounts>(layout, found, commas & TBitCounts::BelowFirstSet(stops), word);
+                found = AddCommas<TBitCounts>(layout, found, TMarks::Commas(at) & TBitCounts::BelowFirstSet(stops), word);
             }
             EndBlockLineLayout(layout, found, WordBytes * word + stop);
             return length;
         }
         if (found < LayoutFields) {
-            found = AddCommas<TBitCounts>(layout, found, commas, word);
+            found = AddCommas<TBitCounts>(layout, found, TMarks::Commas(at), word);
         }
     }
     return 0;
@@ -433,13 +428,14 @@ struct TPortableMarks {
         return bits;
     }
 
-    static TShortMarks CommasAndStops(const char* word) {
-        return {Bits(word, [](ByteWords::TWord bytes) { return CommaBytes(bytes); }),
-                Bits(word, [](ByteWords::TWord bytes) { return ByteWords::ZeroBytes(bytes) | BlankBytes(bytes); })};
+    static std::uint64_t Commas(const char* word) {
+        return Bits(word, [](ByteWords::TWord bytes) { return CommaBytes(bytes); });
     }
-    static TShortMarks CommasAndLineStops(const char* word) {
-        return {Bits(word, [](ByteWords::TWord bytes) { return CommaBytes(bytes); }),
-                Bits(word, [](ByteWords::TWord bytes) { return LineStopBytes(bytes); })};
+    static std::uint64_t Stops(const char* word) {
+        return Bits(word, [](ByteWords::TWord bytes) { return ByteWords::ZeroBytes(bytes) | BlankBytes(bytes); });
+    }
+    static std::uint64_t LineStops(const char* word) {
+        return Bits(word, [](ByteWords::TWord bytes) { return LineStopBytes(bytes); });
     }
     static TExactMarks Exact(const char* word) {
         TExactMarks marks{0, 0, 0};
@@ -479,17 +475,24 @@ struct TSse2Marks {
         return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
     }
 
-    static TShortMarks CommasAndStops(const char* word) {
-        TShortMarks marks{0, 0};
+    // The marks of a 64-byte word, 16 bytes at a time.
+    template <class TMarker>
+    static std::uint64_t Bits(const char* word, TMarker marker) {
+        std::uint64_t bits = 0;
 #pragma GCC unroll 4
         for (std::size_t chunk = 0; chunk < WordBytes / 16; ++chunk) {
-            const __m128i bytes = Chunk(word, chunk);
-            marks.Commas |= ChunkBits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), chunk);
-            marks.Stops |= ChunkBits(StopBytes(bytes), chunk);
+            bits |= ChunkBits(marker(Chunk(word, chunk)), chunk);
         }
-        return marks;
+        return bits;
     }
-    static TShortMarks CommasAndLineStops(const char* word) { return CommasAndStops(word); }
+
+    static std::uint64_t Commas(const char* word) {
+        return Bits(word, [](__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')); });
+    }
+    static std::uint64_t Stops(const char* word) {
+        return Bits(word, [](__m128i bytes) { return StopBytes(bytes); });
+    }
+    static std::uint64_t LineStops(const char* word) { return Stops(word); }
     static TExactMarks Exact(const char* word) {
         TExactMarks marks{0, 0, 0};
 #pragma GCC unroll 4
@@ -539,14 +542,14 @@ struct TAvx2Marks {
                                _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
     }
 
-    ALTROVA_AVX2_TARGET static TShortMarks CommasAndStops(const char* word) {
-        const __m256i low = Half(word, 0);
-        const __m256i high = Half(word, 1);
+    ALTROVA_AVX2_TARGET static std::uint64_t Commas(const char* word) {
         const __m256i comma = _mm256_set1_epi8(',');
-        return {MatchBits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma)),
-                MatchBits(StopBytes(low), StopBytes(high))};
+        return MatchBits(_mm256_cmpeq_epi8(Half(word, 0), comma), _mm256_cmpeq_epi8(Half(word, 1), comma));
     }
-    ALTROVA_AVX2_TARGET static TShortMarks CommasAndLineStops(const char* word) { return CommasAndStops(word); }
+    ALTROVA_AVX2_TARGET static std::uint64_t Stops(const char* word) {
+        return MatchBits(StopBytes(Half(word, 0)), StopBytes(Half(word, 1)));
+    }
+    ALTROVA_AVX2_TARGET static std::uint64_t LineStops(const char* word) { return Stops(word); }
     ALTROVA_AVX2_TARGET static TExactMarks Exact(const char* word) {
         const __m256i low = Half(word, 0);
         const __m256i high = Half(word, 1);
