@@ -5,7 +5,7 @@
 #include <bit>
 #include <cassert>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 #include <emmintrin.h>
 #endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
@@ -63,7 +63,7 @@ char* RemoveCarriageReturnsPortable(char* firstReturn, char* end) {
     return CompactTail(in, end, out);
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 // A chunk with at most one carriage return (nearly all: a line has one at its
 // end) is stored back without it in the same steps whether it has one or
 // not, so the processor need not guess; one with more is stored back as two
@@ -118,16 +118,3 @@ ALTROVA_AVX2_TARGET char* RemoveCarriageReturnsAvx2(char* firstReturn, char* end
     return CompactTail(in, end, out);
 }
 #endif
-
-char* RemoveCarriageReturns(char* firstReturn, char* end) {
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (UseAvx2Strategies()) {
-        return RemoveCarriageReturnsAvx2(firstReturn, end);
-    }
-#endif
-#if defined(__SSE2__) || defined(_M_X64)
-    return RemoveCarriageReturnsSse2(firstReturn, end);
-#else
-    return RemoveCarriageReturnsPortable(firstReturn, end);
-#endif
-}

@@ -7,22 +7,19 @@
 
 #include "fast/VectorStrategies.h"
 
-// The processor's strategy: AVX2 where VectorStrategies says so, otherwise
-// SSE2 where the processor has it (every x86-64), otherwise the portable one.
+// With the active kernel set's strategy (Kernels.h).
 char* RemoveCarriageReturns(char* firstReturn, char* end);
 
+// Each set's strategy; reached through the kernel table.
 // Eight bytes at a time in plain integer arithmetic, on every processor.
 char* RemoveCarriageReturnsPortable(char* firstReturn, char* end);
 
-// Sixteen bytes at a time with SSE2; only where HasSse2CarriageReturns.
-#if defined(__SSE2__) || defined(_M_X64)
-inline constexpr bool HasSse2CarriageReturns = true;
+// Sixteen bytes at a time with SSE2.
+#if defined(ALTROVA_SSE2_STRATEGIES)
 char* RemoveCarriageReturnsSse2(char* firstReturn, char* end);
-#else
-inline constexpr bool HasSse2CarriageReturns = false;
 #endif
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// Thirty-two bytes at a time; only where ProcessorRunsAvx2().
+// Thirty-two bytes at a time; only where the processor runs AVX2.
 char* RemoveCarriageReturnsAvx2(char* firstReturn, char* end);
 #endif

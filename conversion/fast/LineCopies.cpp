@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(ALTROVA_LINE_COPIES_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 #include <emmintrin.h>
 #endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
@@ -25,7 +25,7 @@ std::size_t CopyUpToLineEndPortable(char* dest, const char* src) {
     return LineCopyReach;
 }
 
-#if defined(ALTROVA_LINE_COPIES_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 std::size_t CopyUpToLineEndSse2(char* dest, const char* src) {
     for (std::size_t at = 0; at < LineCopyReach; at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
@@ -53,16 +53,3 @@ ALTROVA_AVX2_TARGET std::size_t CopyUpToLineEndAvx2(char* dest, const char* src)
     return LineCopyReach;
 }
 #endif
-
-TLineCopy LineCopyStrategy() {
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (UseAvx2Strategies()) {
-        return CopyUpToLineEndAvx2;
-    }
-#endif
-#if defined(ALTROVA_LINE_COPIES_SSE2)
-    return CopyUpToLineEndSse2;
-#else
-    return CopyUpToLineEndPortable;
-#endif
-}

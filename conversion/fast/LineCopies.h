@@ -18,19 +18,15 @@ inline constexpr std::size_t LineCopyReach = 256;
 // need LineCopyReach bytes each.
 using TLineCopy = std::size_t (*)(char* dest, const char* src);
 
-// The processor's strategy: AVX2 where VectorStrategies says so, otherwise
-// SSE2 where the processor has it, otherwise the portable one. Callers keep it.
-TLineCopy LineCopyStrategy();
-
+// Each set's line copy; reached through the kernel table (Kernels.h).
 // Eight bytes at a time in plain integer arithmetic, on every processor.
 std::size_t CopyUpToLineEndPortable(char* dest, const char* src);
 
-#if defined(__SSE2__) || defined(_M_X64)
-#define ALTROVA_LINE_COPIES_SSE2 1
+#if defined(ALTROVA_SSE2_STRATEGIES)
 std::size_t CopyUpToLineEndSse2(char* dest, const char* src);
 #endif
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// Only where ProcessorRunsAvx2().
+// Only where the processor runs AVX2.
 std::size_t CopyUpToLineEndAvx2(char* dest, const char* src);
 #endif

@@ -4,12 +4,13 @@
 // field texts as StripBlanks then SplitFields would give.
 //
 // The record loop lays out most lines where they lie in the input block
-// (ScanBlockLine), and the rest in the line buffer (ScanRecordLayout). Each
-// has three scanners that give the same layout, marking 64 bytes of the line
-// at a time: with SSE2 (every x86-64), with 8-byte words on any processor,
-// and with AVX2 where VectorStrategies says so; the block scan has a fourth
-// with AVX-512 (RecordLayoutAvx512.h). Lines without a blank, the usual kind,
-// take a short path that marks only commas and the text's end.
+// (ScanBlockLine), and the rest in the line buffer (ScanRecordLayout), each
+// through the active kernel set (Kernels.h). Each instruction set's kernels
+// give the same layout, marking 64 bytes of the line at a time with one walk
+// written once (RecordLayoutWalk.h): with 8-byte words on any processor, with
+// SSE2 (every x86-64), with AVX2; the block scan has one more with AVX-512
+// (RecordLayoutAvx512.h). Lines without a blank, the usual kind, take a
+// short path that marks only commas and the text's end.
 #pragma once
 
 #include "fast/LineBuffer.h"
@@ -57,16 +58,15 @@ inline bool HoldsLineText(const char (&line)[LineBufferSize]) {
 }
 
 // Lays out a line held in a buffer of LineBufferSize bytes whose text ends at
-// its first NUL, with the processor's best scanner.
+// its first NUL, with the active kernel set's scan.
 void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout);
-// The same with the portable 8-byte words, whatever the processor.
+// Each set's scan; reached through the kernel table (Kernels.h).
 void ScanRecordLayoutPortable(const char (&line)[LineBufferSize], TRecordLayout& layout);
-#if defined(__SSE2__) || defined(_M_X64)
-#define ALTROVA_RECORD_LAYOUT_SSE2 1
+#if defined(ALTROVA_SSE2_STRATEGIES)
 void ScanRecordLayoutSse2(const char (&line)[LineBufferSize], TRecordLayout& layout);
 #endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// Only where ProcessorRunsAvx2().
+// Only where the processor runs AVX2.
 void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout);
 #endif
 
@@ -83,18 +83,15 @@ void ScanRecordLayoutAvx2(const char (&line)[LineBufferSize], TRecordLayout& lay
 // line end, which ReadLogLine keeps as the field's last character ('\n').
 // Its End is the line end's first byte, a carriage return or line feed; the
 // End of every other field is a comma. Blanks are closed up in the block.
+// With the active kernel set's scan; then each set's.
 std::size_t ScanBlockLine(const char* text, TRecordLayout& layout);
 std::size_t ScanBlockLinePortable(const char* text, TRecordLayout& layout);
-#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 std::size_t ScanBlockLineSse2(const char* text, TRecordLayout& layout);
 #endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
-// Only where ProcessorRunsAvx2().
+// Only where the processor runs AVX2.
 std::size_t ScanBlockLineAvx2(const char* text, TRecordLayout& layout);
-// Its path for a line with a blank, from the 64-byte word `word` (the first
-// that holds a blank or the line end) on, with the comma places of the words
-// before, `found` of them, in End; for wider strategies to go on with.
-std::size_t ScanBlockBlanksFromAvx2(const char* text, TRecordLayout& layout, std::size_t word, std::size_t found);
 #endif
 
 // The field ends at the line end of a line taken from the block (see

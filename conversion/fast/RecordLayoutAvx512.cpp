@@ -2,19 +2,19 @@
 
 #if defined(ALTROVA_AVX512_STRATEGIES)
 
+#include "fast/RecordLayoutWalk.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+using namespace RecordLayoutWalk;
+
 namespace {
 
-constexpr std::size_t WordBytes = 64;
-constexpr std::size_t LineWords = LineBufferSize / WordBytes;
 constexpr std::size_t EndRoom = LayoutFields + LayoutEndSpares;
-
-static_assert(LineBufferSize % WordBytes == 0 && LineBufferSize <= 256, "a place of the line fits a byte lane");
 
 // Byte i holds i: the places of a word's bytes, before its offset is added.
 alignas(64) constexpr std::uint8_t BytePlaces[WordBytes] = {
@@ -22,35 +22,13 @@ alignas(64) constexpr std::uint8_t BytePlaces[WordBytes] = {
     22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
-// How many bits are set, as one instruction: the compiler's own form clears
-// the result register first, for processors long gone.
-ALTROVA_AVX512_TARGET inline std::size_t Ones(std::uint64_t value) {
-    std::uint64_t count;
-    asm("popcntq %1, %0" : "=r"(count) : "r"(value));
-    return count;
-}
-
-// The index of the lowest set bit, as one instruction (see Ones).
-ALTROVA_AVX512_TARGET inline unsigned TrailingZeros(std::uint64_t value) {
-    std::uint64_t count;
-    asm("tzcntq %1, %0" : "=r"(count) : "r"(value));
-    return static_cast<unsigned>(count);
-}
-
-// The length a line taken from the block takes, its line end included: its
-// first byte up to the space, at `end`, must be a line feed, or a carriage
-// return before one, within the first LineBufferSize - 1 bytes; 0 otherwise.
-// The byte after `end` is still readable, as end < LineBufferSize - 1.
-ALTROVA_AVX512_TARGET inline std::size_t BlockLineLength(const char* text, std::size_t end) {
-    if (end >= LineBufferSize - 1) {
-        return 0;
-    }
-    std::uint16_t pair;
-    std::memcpy(&pair, text + end, sizeof pair);  // x86 is little-endian: the first byte is the low one
-    if (pair == ('\n' << 8 | '\r')) {
-        return end + 2;
-    }
-    return (pair & 0xFF) == '\n' ? end + 1 : 0;
+// A line with blanks: the walk's blank path with AVX2's marks, which every
+// processor with AVX-512 runs, built for this set.
+ALTROVA_AVX512_TARGET ALTROVA_KERNEL ALTROVA_OUT_OF_LINE std::size_t ScanBlockBlanksFromAvx512(const char* text,
+                                                                                           TRecordLayout& layout,
+                                                                                           std::size_t word,
+                                                                                           std::size_t found) {
+    return ScanBlockBlanksFrom<TAvx2Marks>(text, layout, word, found);
 }
 
 // Stores the places of the bytes marked in `marks` at End from entry `found`
@@ -83,11 +61,11 @@ ALTROVA_AVX512_TARGET inline void StorePlaces(TRecordLayout& layout, std::size_t
 
 }  // namespace
 
-// The walk of the other strategies, a word at a time up to the first byte up
+// The walk of the other sets, a word at a time up to the first byte up
 // to the space. In the word that holds it, that byte's place is stored right
 // after the commas before it: it is the End of the last field, unless 17
 // fields end at commas (then it lands on a scratch entry, or is not stored).
-ALTROVA_AVX512_TARGET std::size_t ScanBlockLineAvx512(const char* text, TRecordLayout& layout) {
+ALTROVA_AVX512_TARGET ALTROVA_KERNEL std::size_t ScanBlockLineAvx512(const char* text, TRecordLayout& layout) {
     const __m512i comma = _mm512_set1_epi8(',');
     const __m512i space = _mm512_set1_epi8(' ');
     __m512i places = _mm512_load_si512(BytePlaces);
@@ -101,19 +79,19 @@ ALTROVA_AVX512_TARGET std::size_t ScanBlockLineAvx512(const char* text, TRecordL
             if (found < LayoutFields) [[likely]] {
                 StorePlaces(layout, found, commas, places);
             }
-            found += Ones(commas);
+            found += TBmiBitCounts::Ones(commas);
             // The next word's places, added here rather than loaded: the
             // words then share one copy of the code that ends the line.
             places = _mm512_add_epi8(places, _mm512_set1_epi8(static_cast<char>(WordBytes)));
             asm("" : "+v"(places));
             continue;
         }
-        const unsigned stop = TrailingZeros(stops);
+        const unsigned stop = TBmiBitCounts::TrailingZeros(stops);
         const std::size_t end = WordBytes * word + stop;
         if (text[end] == ' ' || text[end] == '\t') {
-            // A line with blanks: the AVX2 blank path goes on from this word,
-            // with the places of the commas before it in End.
-            return ScanBlockBlanksFromAvx2(text, layout, word, found);
+            // A line with blanks: the blank path goes on from this word, with
+            // the places of the commas before it in End.
+            return ScanBlockBlanksFromAvx512(text, layout, word, found);
         }
         const std::size_t length = BlockLineLength(text, end);
         if (length == 0) {
@@ -123,7 +101,7 @@ ALTROVA_AVX512_TARGET std::size_t ScanBlockLineAvx512(const char* text, TRecordL
         if (found < LayoutFields) [[likely]] {
             StorePlaces(layout, found, fieldEnds, places);
         }
-        found += Ones(fieldEnds);
+        found += TBmiBitCounts::Ones(fieldEnds);
         layout.FieldsFound = found < LayoutFields ? found : LayoutFields;
         layout.HasBlanks = false;
         return length;

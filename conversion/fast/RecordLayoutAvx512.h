@@ -9,6 +9,6 @@
 #include <cstddef>
 
 #if defined(ALTROVA_AVX512_STRATEGIES)
-// Only where ProcessorRunsAvx512().
+// Only where the processor runs AVX-512 (and AVX2).
 std::size_t ScanBlockLineAvx512(const char* text, TRecordLayout& layout);
 #endif

@@ -1,81 +1,71 @@
 #include "fast/VectorStrategies.h"
 
-#include <cstdint>
-#include <cstdlib>
-
-#if defined(ALTROVA_AVX512_STRATEGIES)
+#if defined(ALTROVA_AVX2_STRATEGIES)
 #include <cpuid.h>
 #endif
 
 namespace {
 
-bool PlainVectorsAsked() {
-    return std::getenv("ALTROVA_PLAIN_VECTORS") != nullptr;
-}
+// Leaf 1, ECX.
+constexpr std::uint32_t Popcnt = 1u << 23;
+constexpr std::uint32_t OsXsave = 1u << 27;  // XGETBV may run: the system manages XCR0
+constexpr std::uint32_t Avx = 1u << 28;
+// Leaf 7, EBX.
+constexpr std::uint32_t Bmi1 = 1u << 3;
+constexpr std::uint32_t Avx2 = 1u << 5;
+constexpr std::uint32_t Bmi2 = 1u << 8;
+constexpr std::uint32_t Avx512F = 1u << 16;
+constexpr std::uint32_t Avx512Dq = 1u << 17;
+constexpr std::uint32_t Avx512Bw = 1u << 30;
+constexpr std::uint32_t Avx512Vl = 1u << 31;
+// Leaf 7, ECX.
+constexpr std::uint32_t Avx512Vbmi2 = 1u << 6;
+// XCR0.
+constexpr std::uint64_t SseState = 1u << 1;
+constexpr std::uint64_t YmmState = 1u << 2;
+constexpr std::uint64_t OpmaskState = 1u << 5;
+constexpr std::uint64_t ZmmLowState = 1u << 6;   // upper halves of ZMM0-15
+constexpr std::uint64_t ZmmHighState = 1u << 7;  // ZMM16-31
 
-#if defined(ALTROVA_AVX512_STRATEGIES)
-// The register state the operating system saves on a task switch (XCR0).
-// Written as the instruction itself, which needs no target attribute.
-std::uint64_t SavedRegisterState() {
-    std::uint32_t low;
-    std::uint32_t high;
-    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    return std::uint64_t{high} << 32 | low;
+bool HasAll(std::uint64_t bits, std::uint64_t needed) {
+    return (bits & needed) == needed;
 }
-#endif
 
 }  // namespace
 
-bool ProcessorRunsAvx2() {
+TVectorSupport VectorSupportOf(const TProcessorBits& bits) {
+    // Without OSXSAVE, XCR0 cannot be read, and no wider register is known
+    // to be saved.
+    const bool avx2 = HasAll(bits.Leaf1Ecx, Popcnt | OsXsave | Avx) && HasAll(bits.Leaf7Ebx, Bmi1 | Avx2) &&
+                      HasAll(bits.SavedState, SseState | YmmState);
+    const bool avx512 = avx2 && HasAll(bits.Leaf7Ebx, Bmi2 | Avx512F | Avx512Dq | Avx512Bw | Avx512Vl) &&
+                        HasAll(bits.Leaf7Ecx, Avx512Vbmi2) &&
+                        HasAll(bits.SavedState, OpmaskState | ZmmLowState | ZmmHighState);
+    return {avx2, avx512};
+}
+
+TProcessorBits ReadProcessorBits() {
+    TProcessorBits bits{0, 0, 0, 0};
 #if defined(ALTROVA_AVX2_STRATEGIES)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
-#else
-    return false;
-#endif
-}
-
-bool UseAvx2Strategies() {
-    static const bool use = ProcessorRunsAvx2() && !PlainVectorsAsked();
-    return use;
-}
-
-bool ProcessorRunsAvx512() {
-#if defined(ALTROVA_AVX512_STRATEGIES)
     unsigned eax;
     unsigned ebx;
     unsigned ecx;
     unsigned edx;
-    // Leaf 1: POPCNT (ECX bit 23), and OSXSAVE (ECX bit 27), without which
-    // XGETBV faults.
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) {
-        return false;
+        return bits;
     }
-    constexpr unsigned Popcnt = 1u << 23;
-    constexpr unsigned OsXsave = 1u << 27;
-    if ((ecx & (Popcnt | OsXsave)) != (Popcnt | OsXsave)) {
-        return false;
+    bits.Leaf1Ecx = ecx;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
+        bits.Leaf7Ebx = ebx;
+        bits.Leaf7Ecx = ecx;
     }
-    // Leaf 7: BMI1 (EBX bit 3), BMI2 (bit 8), AVX512F (bit 16), AVX512DQ
-    // (bit 17), AVX512BW (bit 30), AVX512VL (bit 31); AVX512VBMI2 (ECX bit 6).
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
-        return false;
+    if ((bits.Leaf1Ecx & OsXsave) != 0) {
+        // Written as the instruction itself, which needs no target attribute.
+        std::uint32_t low;
+        std::uint32_t high;
+        asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        bits.SavedState = std::uint64_t{high} << 32 | low;
     }
-    constexpr unsigned NeededEbx = 1u << 3 | 1u << 8 | 1u << 16 | 1u << 17 | 1u << 30 | 1u << 31;
-    constexpr unsigned NeededEcx = 1u << 6;
-    if ((ebx & NeededEbx) != NeededEbx || (ecx & NeededEcx) != NeededEcx) {
-        return false;
-    }
-    // XCR0: SSE (bit 1), AVX (bit 2), the opmask registers (bit 5), the upper
-    // halves of ZMM0-15 (bit 6) and ZMM16-31 (bit 7).
-    constexpr std::uint64_t NeededState = 1u << 1 | 1u << 2 | 1u << 5 | 1u << 6 | 1u << 7;
-    return (SavedRegisterState() & NeededState) == NeededState;
-#else
-    return false;
 #endif
-}
-
-bool UseAvx512Strategies() {
-    static const bool use = ProcessorRunsAvx512() && !PlainVectorsAsked();
-    return use;
+    return bits;
 }

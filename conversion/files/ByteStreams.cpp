@@ -1,6 +1,7 @@
 #include "files/ByteStreams.h"
 
 #include "fast/CarriageReturns.h"
+#include "fast/Kernels.h"
 #include "files/FileCalls.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ constexpr char CtrlZ = 0x1A;
 
 // The block has LineCopyReach bytes of room after its end, set once, so that a
 // line copy may read that far past the text wherever the text ends.
-TInputStream::TInputStream() : Block(new char[InputBlockSize + LineCopyReach]()), CopyLine(LineCopyStrategy()) {}
+TInputStream::TInputStream() : Block(new char[InputBlockSize + LineCopyReach]()), CopyLine(ActiveKernels().CopyLine) {}
 
 TInputStream::~TInputStream() { Close(); }
 

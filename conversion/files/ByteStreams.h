@@ -108,6 +108,7 @@ private:
     char* Limit = nullptr;
     bool Exhausted = false;
     bool ReadError = false;
+    // The active kernel set's line copy, taken when the stream is made.
     TLineCopy CopyLine;
 };
 

@@ -1,127 +1,23 @@
-// The fast conversion checked byte for byte against a plain reference built
-// here from std::string, strtod and printf, on generated realistic logs.
+// The fast conversion checked byte for byte against the plain reference
+// written from the rules (ReferenceConversion.h), on generated realistic
+// logs, under every kernel set this processor runs.
 #include "ConversionRun.h"
 #include "KmlTestDocument.h"
 #include "LoggerLogGenerator.h"
-#include "ReferenceFields.h"
+#include "ReferenceConversion.h"
 #include "TestFiles.h"
 #include "TrackLogGenerator.h"
+#include "fast/Kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The lines a reader sees: data up to the first Ctrl-Z, carriage returns
-// removed, cut after each line feed and after every 255 characters.
-std::vector<std::string> ReferenceLines(std::string bytes) {
-    bytes = bytes.substr(0, bytes.find('\x1A'));
-    std::string text;
-    for (const char c : bytes) {
-        if (c != '\r') {
-            text += c;
-        }
-    }
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        line += c;
-        if (c == '\n' || line.size() == 255) {
-            lines.push_back(line);
-            line.clear();
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-double ReferenceDegrees(double x) {
-    const double hundreds = std::trunc(x * 0.01);
-    if (!(std::fabs(hundreds) < 2147483648.0)) {
-        return NAN;
-    }
-    const double degrees = hundreds;
-    const double minutes = x - 100.0 * degrees;
-    const double fraction = minutes * (1.0 / 60.0);
-    return degrees + fraction;
-}
-
-std::string ReferenceCoordinates(const std::vector<std::string>& logs, const TConversionSettings& settings) {
-    std::string coordinates;
-    std::optional<long> barometer;
-    std::optional<long> gps;
-    for (const std::string& log : logs) {
-        const std::vector<std::string> lines = ReferenceLines(log);
-        char unit = 'm';
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i == 0) {
-                const std::vector<std::string> header = ReferenceFields(lines[0]);
-                const std::size_t column = settings.AltitudeSource == asGps ? 16 : 4;
-                unit = column < header.size() && !header[column].empty() ? header[column].back() : 'm';
-                continue;
-            }
-            std::string stripped;
-            for (const char c : lines[i]) {
-                if (c != ' ' && c != '\t') {
-                    stripped += c;
-                }
-            }
-            const std::vector<std::string> f = ReferenceFields(stripped);
-            if (f.size() < 14 || f[11].empty() || f[13].empty()) {
-                continue;
-            }
-            if ((f[11][0] != 'N' && f[11][0] != 'S') || (f[13][0] != 'E' && f[13][0] != 'W') || f.size() < 17) {
-                continue;
-            }
-            if (!f[4].empty()) {
-                barometer = std::strtol(f[4].c_str(), nullptr, 10);
-            }
-            if (!f[16].empty()) {
-                gps = std::strtol(f[16].c_str(), nullptr, 10);
-            }
-            char* end = nullptr;
-            double latitude = std::strtod(f[10].c_str(), &end);
-            if (end == f[10].c_str()) {
-                continue;
-            }
-            double longitude = std::strtod(f[12].c_str(), &end);
-            if (end == f[12].c_str()) {
-                continue;
-            }
-            latitude = ReferenceDegrees(latitude);
-            longitude = ReferenceDegrees(longitude);
-            if (!(latitude > 0.0001) || !(longitude > 0.0001)) {
-                continue;
-            }
-            latitude = f[11][0] == 'S' ? -latitude : latitude;
-            longitude = f[13][0] == 'W' ? -longitude : longitude;
-            const std::optional<long> chosen = settings.AltitudeSource == asGps ? gps : barometer;
-            if (!chosen) {
-                continue;
-            }
-            long altitude = *chosen;
-            if (settings.ForceFeet || unit == 'F') {
-                altitude = static_cast<long>(static_cast<double>(altitude) * (1.0 / 3.2808) + 0.5);
-            }
-            altitude += settings.ZOffset;
-            char text[128];
-            std::snprintf(text, sizeof text, "%.6f,%.6f,%ld\r\n", longitude, latitude, altitude);
-            coordinates += text;
-        }
-    }
-    return coordinates;
-}
 
 std::string LogText(std::uint64_t seed, bool feet, int lines) {
     TTrackLogGenerator generator(seed, feet);
@@ -165,13 +61,17 @@ TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
         settings.AltitudeSource = c.Source;
         settings.ForceFeet = c.ForceFeet;
         settings.ZOffset = c.ZOffset;
-        ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
         const std::string coordinates = ReferenceCoordinates(logs, settings);
         EXPECT_GT(coordinates.size(), LinesPerLog * 25U);  // most records are points
         const std::string expected = ExpectedKmlDocument(
             "Generated &amp; checked", c.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
-        const std::string document = ReadBytes(settings.OutputFile);
-        EXPECT_EQ(BytesDifference(document, expected), "");
+        for (const TKernels& kernels : AvailableKernels()) {
+            SCOPED_TRACE(kernels.Name);
+            const TKernelsInForce inForce(kernels);
+            ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+            const std::string document = ReadBytes(settings.OutputFile);
+            EXPECT_EQ(BytesDifference(document, expected), "");
+        }
     }
 }
 
@@ -266,12 +166,16 @@ TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
             settings.AltitudeSource = mode.Source;
             settings.ForceFeet = mode.ForceFeet;
             settings.ZOffset = 3;
-            ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
             const std::string coordinates = ReferenceCoordinates({log}, settings);
             EXPECT_GT(coordinates.size(), LoggerLines * 25U);
             const std::string expected = ExpectedKmlDocument(
                 "Logger", mode.Source == asClampToGround ? "clampToGround" : "absolute", coordinates);
-            EXPECT_TRUE(ReadBytes(settings.OutputFile) == expected);
+            for (const TKernels& kernels : AvailableKernels()) {
+                SCOPED_TRACE(kernels.Name);
+                const TKernelsInForce inForce(kernels);
+                ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+                EXPECT_EQ(BytesDifference(ReadBytes(settings.OutputFile), expected), "");
+            }
         }
     }
 }

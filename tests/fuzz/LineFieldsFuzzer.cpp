@@ -13,8 +13,8 @@
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 #include "fast/CarriageReturns.h"
+#include "fast/Kernels.h"
 #include "fast/RecordLayout.h"
-#include "fast/RecordLayoutAvx512.h"
 #include "files/ByteStreams.h"
 
 #include <algorithm>
@@ -142,14 +142,14 @@ void CheckPointLine(double longitude, double latitude, std::int32_t altitude) {
     char line[MaxKmlPointLineLength];
     FuzzCheck(std::string(line, FormatKmlPointLine(line, longitude, latitude, altitude)) == expected,
               "a point line is the general functions' line with CR LF");
-#if defined(ALTROVA_SIX_DECIMALS_SSE2)
     const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(longitude, latitude);
-    const NumberText::TRoundedPair sse2 = NumberText::RoundUsualPairSse2(longitude, latitude);
-    FuzzCheck(portable.Usual == sse2.Usual && portable.Signs == sse2.Signs &&
-                  (!portable.Usual || (portable.FirstMillionths == sse2.FirstMillionths &&
-                                       portable.SecondMillionths == sse2.SecondMillionths)),
-              "both strategies round a pair of coordinates alike");
-#endif
+    for (const NumberText::TPairRounding& rounding : NumberText::PairRoundings) {
+        const NumberText::TRoundedPair pair = rounding.Round(longitude, latitude);
+        FuzzCheck(portable.Usual == pair.Usual && portable.Signs == pair.Signs &&
+                      (!portable.Usual || (portable.FirstMillionths == pair.FirstMillionths &&
+                                           portable.SecondMillionths == pair.SecondMillionths)),
+                  "every form rounds a pair of coordinates alike");
+    }
 }
 
 void CheckReaders(const TLineFields& fields) {
@@ -205,15 +205,10 @@ void CheckSplit(char* line, const char* buffer) {
 void CheckCarriageReturnStrategies(const std::string& bytes) {
     std::string expected = bytes;
     expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
-    std::vector<char* (*)(char*, char*)> strategies = {RemoveCarriageReturns, RemoveCarriageReturnsPortable};
-#if defined(__SSE2__) || defined(_M_X64)
-    strategies.push_back(RemoveCarriageReturnsSse2);
-#endif
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (ProcessorRunsAvx2()) {
-        strategies.push_back(RemoveCarriageReturnsAvx2);
+    std::vector<char* (*)(char*, char*)> strategies = {RemoveCarriageReturns};
+    for (const TKernels& kernels : AvailableKernels()) {
+        strategies.push_back(kernels.RemoveCarriageReturns);
     }
-#endif
     for (const auto remove : strategies) {
         std::string block = bytes;
         char* const begin = block.data();
@@ -231,16 +226,10 @@ void CheckRecordLayouts(const char (&buffer)[LineBufferSize]) {
     StripBlanks(reference);
     TLineFields fields;
     const std::size_t count = std::min(SplitFields(reference, fields), LayoutFields);
-    std::vector<void (*)(const char (&)[LineBufferSize], TRecordLayout&)> scanners = {ScanRecordLayout,
-                                                                                      ScanRecordLayoutPortable};
-#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
-    scanners.push_back(ScanRecordLayoutSse2);
-#endif
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (ProcessorRunsAvx2()) {
-        scanners.push_back(ScanRecordLayoutAvx2);
+    std::vector<void (*)(const char (&)[LineBufferSize], TRecordLayout&)> scanners = {ScanRecordLayout};
+    for (const TKernels& kernels : AvailableKernels()) {
+        scanners.push_back(kernels.ScanRecordLayout);
     }
-#endif
     for (const auto scan : scanners) {
         char line[LineBufferSize];
         std::memcpy(line, buffer, sizeof line);
@@ -262,20 +251,10 @@ void CheckRecordLayouts(const char (&buffer)[LineBufferSize]) {
 // SplitFields give of its text and a line feed, that line feed left out of
 // the last field.
 void CheckBlockLines(const std::string& bytes) {
-    std::vector<std::size_t (*)(const char*, TRecordLayout&)> scanners = {ScanBlockLine, ScanBlockLinePortable};
-#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
-    scanners.push_back(ScanBlockLineSse2);
-#endif
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (ProcessorRunsAvx2()) {
-        scanners.push_back(ScanBlockLineAvx2);
+    std::vector<std::size_t (*)(const char*, TRecordLayout&)> scanners = {ScanBlockLine};
+    for (const TKernels& kernels : AvailableKernels()) {
+        scanners.push_back(kernels.ScanBlockLine);
     }
-#endif
-#if defined(ALTROVA_AVX512_STRATEGIES)
-    if (ProcessorRunsAvx512()) {
-        scanners.push_back(ScanBlockLineAvx512);
-    }
-#endif
     // The block's spare bytes after the data, as a block may hold anything there.
     std::string block = bytes + std::string(LineBufferSize, '\n');
     for (std::size_t start = 0; start < bytes.size(); start = block.find('\n', start) + 1) {

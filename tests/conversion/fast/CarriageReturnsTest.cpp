@@ -1,4 +1,5 @@
 #include "fast/CarriageReturns.h"
+#include "fast/Kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,13 @@ struct TNamedStrategy {
     TStrategy Remove;
 };
 
+// The active set's, through the callers' entry point, and each set's this
+// processor can run.
 std::vector<TNamedStrategy> Strategies() {
-    std::vector<TNamedStrategy> strategies = {{"default", RemoveCarriageReturns},
-                                              {"portable", RemoveCarriageReturnsPortable}};
-#if defined(__SSE2__) || defined(_M_X64)
-    strategies.push_back({"sse2", RemoveCarriageReturnsSse2});
-#endif
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (ProcessorRunsAvx2()) {
-        strategies.push_back({"avx2", RemoveCarriageReturnsAvx2});
+    std::vector<TNamedStrategy> strategies = {{"active", RemoveCarriageReturns}};
+    for (const TKernels& kernels : AvailableKernels()) {
+        strategies.push_back({kernels.Name, kernels.RemoveCarriageReturns});
     }
-#endif
     return strategies;
 }
 

@@ -1,3 +1,4 @@
+#include "fast/Kernels.h"
 #include "fast/LineCopies.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,12 @@ struct TNamedStrategy {
     TStrategy Copy;
 };
 
+// The active set's and each set's this processor can run.
 std::vector<TNamedStrategy> Strategies() {
-    std::vector<TNamedStrategy> strategies = {{"default", LineCopyStrategy()}, {"portable", CopyUpToLineEndPortable}};
-#if defined(ALTROVA_LINE_COPIES_SSE2)
-    strategies.push_back({"sse2", CopyUpToLineEndSse2});
-#endif
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (ProcessorRunsAvx2()) {
-        strategies.push_back({"avx2", CopyUpToLineEndAvx2});
+    std::vector<TNamedStrategy> strategies = {{"active", ActiveKernels().CopyLine}};
+    for (const TKernels& kernels : AvailableKernels()) {
+        strategies.push_back({kernels.Name, kernels.CopyLine});
     }
-#endif
     return strategies;
 }
 

@@ -1,6 +1,6 @@
 #include "LogLineFields.h"
+#include "fast/Kernels.h"
 #include "fast/RecordLayout.h"
-#include "fast/RecordLayoutAvx512.h"
 #include "TrackLogGenerator.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +21,13 @@ struct TScanner {
     TScan Scan;
 };
 
-// The processor's scanner and each strategy this processor can run.
+// The active set's scan, through the callers' entry point, and each set's
+// this processor can run.
 std::vector<TScanner> Scanners() {
-    std::vector<TScanner> scanners = {{"default", ScanRecordLayout}, {"portable", ScanRecordLayoutPortable}};
-#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
-    scanners.push_back({"sse2", ScanRecordLayoutSse2});
-#endif
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (ProcessorRunsAvx2()) {
-        scanners.push_back({"avx2", ScanRecordLayoutAvx2});
+    std::vector<TScanner> scanners = {{"active", ScanRecordLayout}};
+    for (const TKernels& kernels : AvailableKernels()) {
+        scanners.push_back({kernels.Name, kernels.ScanRecordLayout});
     }
-#endif
     return scanners;
 }
 
@@ -166,20 +162,10 @@ struct TBlockScanner {
 };
 
 std::vector<TBlockScanner> BlockScanners() {
-    std::vector<TBlockScanner> scanners = {{"default", ScanBlockLine}, {"portable", ScanBlockLinePortable}};
-#if defined(ALTROVA_RECORD_LAYOUT_SSE2)
-    scanners.push_back({"sse2", ScanBlockLineSse2});
-#endif
-#if defined(ALTROVA_AVX2_STRATEGIES)
-    if (ProcessorRunsAvx2()) {
-        scanners.push_back({"avx2", ScanBlockLineAvx2});
+    std::vector<TBlockScanner> scanners = {{"active", ScanBlockLine}};
+    for (const TKernels& kernels : AvailableKernels()) {
+        scanners.push_back({kernels.Name, kernels.ScanBlockLine});
     }
-#endif
-#if defined(ALTROVA_AVX512_STRATEGIES)
-    if (ProcessorRunsAvx512()) {
-        scanners.push_back({"avx512", ScanBlockLineAvx512});
-    }
-#endif
     return scanners;
 }
 

@@ -260,21 +260,20 @@ TEST(FormatWholeNumber, WritesWhatToCharsWrites) {
 
 namespace {
 
-// The pair rounding's two strategies give the same fields for every pair,
-// and a usual pair's millionths and signs are those the general formatter
-// prints.
+// Every form of the pair rounding gives the same fields for every pair, and
+// a usual pair's millionths and signs are those the general formatter prints.
 bool RoundedPairsAgree(double first, double second) {
     const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(first, second);
-#if defined(ALTROVA_SIX_DECIMALS_SSE2)
-    const NumberText::TRoundedPair sse2 = NumberText::RoundUsualPairSse2(first, second);
-    if (sse2.Usual != portable.Usual || sse2.Signs != portable.Signs ||
-        (portable.Usual && (sse2.FirstMillionths != portable.FirstMillionths ||
-                            sse2.SecondMillionths != portable.SecondMillionths))) {
-        ADD_FAILURE() << "pair " << bit_cast<std::uint64_t>(first) << ", " << bit_cast<std::uint64_t>(second)
-                      << ": the SSE2 strategy differs";
-        return false;
+    for (const NumberText::TPairRounding& rounding : NumberText::PairRoundings) {
+        const NumberText::TRoundedPair pair = rounding.Round(first, second);
+        if (pair.Usual != portable.Usual || pair.Signs != portable.Signs ||
+            (portable.Usual &&
+             (pair.FirstMillionths != portable.FirstMillionths || pair.SecondMillionths != portable.SecondMillionths))) {
+            ADD_FAILURE() << "pair " << bit_cast<std::uint64_t>(first) << ", " << bit_cast<std::uint64_t>(second)
+                          << ": the " << rounding.Name << " form differs";
+            return false;
+        }
     }
-#endif
     if (portable.Signs != (unsigned{std::signbit(first)} | unsigned{std::signbit(second)} << 1)) {
         ADD_FAILURE() << "pair " << first << ", " << second << ": signs " << portable.Signs;
         return false;
