@@ -32,10 +32,7 @@ public:
     // The line's end follows the field (below FieldCount): in the line as
     // ReadLogLine gives it, the field's text goes on with the line feed. Ask
     // before a reader has written NUL at the field's end.
-    bool LineEndFollows(std::size_t field) const {
-        const char end = Text[Layout.End[field]];
-        return end == '\n' || end == '\r';
-    }
+    bool LineEndFollows(std::size_t field) const { return EndsAtLineEnd(Text, Layout, field); }
 
     // A field's text (not empty) read as ParseWholeNumber, and as
     // DegMinToDegrees of ParseRealNumber (NaN for no number), would. Every

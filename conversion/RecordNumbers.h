@@ -12,10 +12,10 @@
 // any text's start (TWideReach), as the record loop's lines allow.
 #pragma once
 
-#include "DigitWords.h"
 #include "LogLineFields.h"
 #include "UnitConversions.h"
 #include "fast/ByteWords.h"
+#include "fast/DigitWords.h"
 #include "fast/RecordLayout.h"
 
 #include <bit>

@@ -21,7 +21,7 @@
 //
 // Two small fast paths choose at compile time instead and are not in the
 // table: the rounding of a coordinate pair (SixDecimalFormat.h) and the
-// digits of a decimal number (RecordNumbers.h) are inlined into each field,
+// digits of a decimal number (DigitWords.h) are inlined into each field,
 // where an indirect call would cost more than the work, and their only
 // choice is SSE2 or portable, which the target fixes. Their tests hold each
 // form that is built against the portable one.

@@ -94,10 +94,10 @@ std::size_t ScanBlockLineSse2(const char* text, TRecordLayout& layout);
 std::size_t ScanBlockLineAvx2(const char* text, TRecordLayout& layout);
 #endif
 
-// The field ends at the line end of a line taken from the block (see
-// ScanBlockLine): in the line ReadLogLine would give, its text goes on with
-// the line feed.
-inline bool EndsAtBlockLineEnd(const char* line, const TRecordLayout& layout, std::size_t field) {
+// The field ends at the line's end: in the line ReadLogLine would give, its
+// text goes on with the line feed. Holds for a line taken from the block (see
+// ScanBlockLine) and for a line in the buffer laid out with its line feed.
+inline bool EndsAtLineEnd(const char* line, const TRecordLayout& layout, std::size_t field) {
     const char end = line[layout.End[field]];
     return end == '\n' || end == '\r';
 }

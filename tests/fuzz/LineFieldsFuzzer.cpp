@@ -286,7 +286,7 @@ void CheckBlockLines(const std::string& bytes) {
                 want.resize(want.size() - (last ? 1 : 0));
                 const TFieldText text = RecordField(copy.data() + start, layout, field);
                 FuzzCheck(std::string(text.Begin, text.End) == want, "a block line's field is the line's field");
-                FuzzCheck(EndsAtBlockLineEnd(copy.data() + start, layout, field) == last,
+                FuzzCheck(EndsAtLineEnd(copy.data() + start, layout, field) == last,
                           "only the last field ends at the line end");
             }
         }

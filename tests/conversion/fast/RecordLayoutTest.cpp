@@ -228,7 +228,7 @@ void CheckBlockLine(const TBlockScanner& scanner, char* at, std::size_t& takenCo
         }
         const TFieldText got = RecordField(at, layout, field);
         ASSERT_EQ(std::string(got.Begin, got.End), want) << text << " field " << field;
-        ASSERT_EQ(EndsAtBlockLineEnd(at, layout, field), last) << text << " field " << field;
+        ASSERT_EQ(EndsAtLineEnd(at, layout, field), last) << text << " field " << field;
     }
     if (!layout.HasBlanks) {
         const auto* const blanks = reinterpret_cast<const unsigned char*>(layout.Blanks);

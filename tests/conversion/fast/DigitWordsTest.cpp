@@ -1,6 +1,6 @@
 // The digit tricks of the record numbers, each against a byte-by-byte or
 // one-word reference.
-#include "DigitWords.h"
+#include "fast/DigitWords.h"
 
 #include "fast/ByteWords.h"
 #include "fast/StandardFallbacks.h"
