@@ -10,6 +10,7 @@
 #include "FuzzChecks.h"
 #include "KmlTestDocument.h"
 #include "TestFiles.h"
+#include "fast/Kernels.h"
 
 // libxml2 is at hand in every native build; a cross build for Windows has
 // none, and its documents are the same bytes.
@@ -215,7 +216,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const fs::path& path : settings.InputFiles) {
             FuzzCheck(!unopenable.count(path), "a run with an input that cannot be opened does not succeed");
         }
-        CheckDocument(ReadBytes(settings.OutputFile), settings.Description, settings.AltitudeSource);
+        const std::string document = ReadBytes(settings.OutputFile);
+        CheckDocument(document, settings.Description, settings.AltitudeSource);
+        // Every kernel set this processor runs writes the same document.
+        for (const TKernels& kernels : AvailableKernels()) {
+            const TKernelsInForce inForce(kernels);
+            FuzzCheck(RunConversion(settings).Text == "Conversion Complete", "a run succeeds under every kernel set");
+            FuzzCheck(ReadBytes(settings.OutputFile) == document, "every kernel set writes the same document");
+        }
         std::map<std::string, std::string> after = FolderContents(folder);
         after.erase("track.kml");
         std::map<std::string, std::string> expected = before;
