@@ -45,10 +45,20 @@ fi
 
 # Wine takes the density from the registry when a process starts; the wine
 # server starts anew for each, so that no process of the last one lingers.
-set_dpi() {
+# A persistent server refuses to start, silently, while another holds the
+# prefix; then that one is ended too, and the log says so.
+new_wine_server() {
   "$wine/wineserver" -k 2>/dev/null || true
   "$wine/wineserver" -w 2>/dev/null || true
   "$wine/wineserver" -p
+}
+set_dpi() {
+  local tries=1
+  until new_wine_server; do
+    [ "$tries" -lt 10 ] || fail "no new wine server after $tries tries"
+    echo "-- a wine server still held the prefix; ending it again"
+    tries=$((tries + 1))
+  done
   "$wine/wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
   "$wine/wine64" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }

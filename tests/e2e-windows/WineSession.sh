@@ -18,7 +18,11 @@ cleanup() {
 }
 trap cleanup EXIT
 step() { echo "-- $*"; }
+# A command that stops the script under set -e says which one it was.
+set -E
+trap 'fail "line $LINENO stopped the run: $BASH_COMMAND (exit code $?)"' ERR
 fail() {
+  trap - ERR
   echo "FAIL: $*" >&2
   [ -n "${DISPLAY:-}" ] && import -window root "$artifacts/$failure_shot" 2>/dev/null || true
   exit 1

@@ -30,7 +30,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A command that stops the script under set -e says which one it was.
+set -E
+trap 'fail "line $LINENO stopped the run: $BASH_COMMAND (exit code $?)"' ERR
 fail() {
+  trap - ERR
   echo "FAIL: $*" >&2
   if [ -n "${DISPLAY:-}" ]; then
     focus=$(xdotool getwindowfocus 2>/dev/null || true)
