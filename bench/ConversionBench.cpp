@@ -13,6 +13,9 @@
 //   ConversionBench [--logger MB] [--sizes MB,MB,...] [--repeat N]
 //                   [--rss MB,MB,...] [--work DIR] [--out DIR] [--documents DIR]
 //
+// Unless --work and --out name folders, the logs and the documents go into
+// folders of the run's own (in the temporary folder, and in /dev/shm where
+// there is one), removed when it ends, so that runs side by side stay apart.
 // --logger 0 leaves out the logger-shaped logs. --documents DIR only writes
 // the documents of every input and mode into DIR (to compare the output of
 // two builds), without timing anything. For profiling:
@@ -32,6 +35,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -435,6 +440,36 @@ void WriteDocuments(const TOptions& options) {
     }
 }
 
+// A folder of this run's own inside a shared one (the temporary folder,
+// /dev/shm), so that benches run side by side never write over each other's
+// logs and documents. Removed with all it holds when the run ends.
+class TPrivateFolder {
+public:
+    explicit TPrivateFolder(const fs::path& parent) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
+            const fs::path candidate = parent / ("altrova-bench-" + std::to_string(random()));
+            std::error_code error;
+            if (fs::create_directory(candidate, error)) {
+                Path = candidate;
+            } else if (error) {
+                break;
+            }
+        }
+        if (Path.empty()) {
+            FailToWrite(parent);
+        }
+    }
+    ~TPrivateFolder() {
+        std::error_code ignored;
+        fs::remove_all(Path, ignored);
+    }
+    TPrivateFolder(const TPrivateFolder&) = delete;
+    TPrivateFolder& operator=(const TPrivateFolder&) = delete;
+
+    fs::path Path;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -462,8 +497,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     TOptions options;
-    options.WorkFolder = fs::temp_directory_path();
-    options.OutputFolder = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : options.WorkFolder;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--sizes") {
@@ -488,6 +521,15 @@ int main(int argc, char** argv) {
     if ((argc - 1) % 2 != 0) {
         std::fprintf(stderr, "Options come in pairs: --flag value\n");
         return 2;
+    }
+    // Unless named, the logs go into a private temporary folder and the
+    // documents into a private one in memory where there is one.
+    std::optional<TPrivateFolder> ownWork, ownOutput;
+    if (options.WorkFolder.empty()) {
+        options.WorkFolder = ownWork.emplace(fs::temp_directory_path()).Path;
+    }
+    if (options.OutputFolder.empty()) {
+        options.OutputFolder = fs::is_directory("/dev/shm") ? ownOutput.emplace("/dev/shm").Path : options.WorkFolder;
     }
     if (!options.DocumentsFolder.empty()) {
         WriteDocuments(options);
