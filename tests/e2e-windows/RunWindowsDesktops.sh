@@ -23,13 +23,7 @@ keys() { xdotool key --delay 80 "$@"; }
 mkdir -p "$work/logs" "$work/out"
 cp "$sample" "$work/logs/flight.csv"
 
-Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -dpi 96 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
+start_desktop "${screen_width}x${screen_height}"
 
 # The prefix is made once per build folder as wine makes it, with only the
 # focus setting the tests need: no bitmap font is added.

@@ -51,13 +51,7 @@ printf 'old\r\n' >"$work/out/exists.kml"
 printf 'old\r\n' >"$work/out/track.kml"
 output="$work/out/first.kml"
 
-# A private X server on a free display number, at 96 dpi, with openbox.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
+start_desktop 1600x1000
 
 # The prefix is made once per build folder: keys go to the window that
 # openbox activates, and the bitmap MS Sans Serif is installed.

@@ -1,7 +1,7 @@
 # What both wine end-to-end runs share; sourced once the arguments are read
 # (artifacts, prefix) and failure_shot names the screenshot taken on failure.
 # Sets up the prefix's environment, a work folder and the clean-up, and the
-# helpers for waiting and for asking WindowProbe.exe.
+# helpers for starting the desktop, waiting and asking WindowProbe.exe.
 
 wine=/usr/lib/wine
 mkdir -p "$artifacts"
@@ -45,3 +45,16 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 probe() { "$wine/wine64" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
 focus_is() { [ "$(probe focus | head -1)" = "$1" ]; }
 active_caption_is() { [ "$(probe active | head -1 | cut -d'|' -f2)" = "$1" ]; }
+
+# A private X server on a free display number, WIDTHxHEIGHT at 96 dpi, with
+# openbox managing the windows; openbox runs its start-up command once it
+# does, so no window comes before it.
+start_desktop() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for "Xvfb to start" test -s "$work/display"
+  export DISPLAY=":$(head -1 "$work/display")"
+  openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+  openbox_pid=$!
+  wait_for "openbox to manage windows" test -e "$work/wm-ready"
+}
