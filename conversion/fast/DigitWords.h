@@ -4,12 +4,12 @@
 #pragma once
 
 #include "fast/ByteWords.h"
+#include "fast/VectorStrategies.h"
 
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 #include <emmintrin.h>
-#define ALTROVA_DIGIT_WORDS_SSE2 1
 #endif
 
 namespace DigitWords {
@@ -55,7 +55,7 @@ inline TDecimalParts DecimalPartsPortable(ByteWords::TWord wholeDigits, ByteWord
     return {static_cast<double>(scaled), whole};
 }
 
-#if defined(ALTROVA_DIGIT_WORDS_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 // The same with both words in one register, the steps of EightDigitsValue
 // done for both at once. In each 16-bit lane (first digit a, second b)
 // x 2561 leaves a + 256(10a + b) modulo 2^16, so the shift by 8 gives
@@ -74,7 +74,7 @@ inline TDecimalParts DecimalPartsSse2(ByteWords::TWord wholeDigits, ByteWords::T
 #endif
 
 inline TDecimalParts DecimalParts(ByteWords::TWord wholeDigits, ByteWords::TWord fractionDigits) {
-#if defined(ALTROVA_DIGIT_WORDS_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
     return DecimalPartsSse2(wholeDigits, fractionDigits);
 #else
     return DecimalPartsPortable(wholeDigits, fractionDigits);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 const NumberText::TUsualPairConstants NumberText::UsualPairConstants = {
     {-0.0, -0.0},
     {static_cast<double>(Million), static_cast<double>(Million)},

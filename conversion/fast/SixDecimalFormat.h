@@ -12,6 +12,7 @@
 
 #include "fast/ByteWords.h"
 #include "fast/StandardFallbacks.h"
+#include "fast/VectorStrategies.h"
 
 #include <array>
 #include <bit>
@@ -19,9 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 #include <emmintrin.h>
-#define ALTROVA_SIX_DECIMALS_SSE2 1
 #endif
 
 // Longest text: a sign, 309 integer digits, the point and six decimals.
@@ -165,7 +165,7 @@ inline TRoundedPair RoundUsualPairPortable(double first, double second) {
     return pair;
 }
 
-#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 // The constants of RoundUsualPairSse2, each in both halves of a register.
 // They are defined out of line: a compiler that sees their values builds
 // each from a scalar at every use, rather than taking it from memory.
@@ -219,13 +219,13 @@ struct TPairRounding {
 
 inline constexpr TPairRounding PairRoundings[] = {
     {"portable", RoundUsualPairPortable},
-#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
     {"sse2", RoundUsualPairSse2},
 #endif
 };
 
 [[gnu::always_inline]] inline TRoundedPair RoundUsualPair(double first, double second) {
-#if defined(ALTROVA_SIX_DECIMALS_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
     return RoundUsualPairSse2(first, second);
 #else
     return RoundUsualPairPortable(first, second);

@@ -42,7 +42,7 @@ TEST(DigitWords, MarkNonDigitBytes) {
     }
 }
 
-#if defined(ALTROVA_DIGIT_WORDS_SSE2)
+#if defined(ALTROVA_SSE2_STRATEGIES)
 // Both parts computed two words at a time match the one-word steps, for
 // words of digit values from all zeros to all nines.
 TEST(DigitWords, DecimalPartsLikeThePortableSteps) {
