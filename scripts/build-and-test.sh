@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh cmake ninja-build g++ libgtest-dev libxml2-dev \
   qt6-base-dev libxcb1-dev fonts-liberation xvfb xauth xdotool xclip imagemagick \
-  openbox x11-utils x11-xserver-utils \
+  openbox icewm metacity x11-utils x11-xserver-utils \
   desktop-file-utils libxml2-utils
 
 jobs=$(nproc)

@@ -1,19 +1,23 @@
 # The window on the desktops users have; sourced by RunEndToEnd.sh, whose
 # helpers (fail, wait_for) and folders it uses.
 #
-# Each desktop is its own X server with openbox managing the windows. The
-# window's outer frame, read from the window manager (the client's place and
-# size from xwininfo and the frame around it from _NET_FRAME_EXTENTS), must be
-# 577 x 397 logical pixels, wholly on the screen, at 730, 210 where that fits
-# and moved just enough where not, on every start.
+# Each desktop is its own X server with a window manager: openbox, and for
+# frames of other sizes icewm (a 5-pixel border, a 24-pixel title) and
+# metacity (a 37-pixel title, no border). The window's outer frame, read from
+# the window manager (the client's place and size from xwininfo and the frame
+# around it from _NET_FRAME_EXTENTS), must be 577 x 397 logical pixels, wholly
+# on the screen, at 730, 210 where that fits and moved just enough where not,
+# on every start.
 
-# name | screen | scale | how the scale is set
+# name | screen | scale | how the scale is set | window manager
 desktop_table=(
-  "small|1024x768|1|"
-  "wide-laptop|1280x800|1|"
-  "square|1280x1024|1|"
-  "scaled|1600x1000|1.5|QT_SCALE_FACTOR"
-  "dense|1600x1000|1.5|Xft.dpi"
+  "small|1024x768|1||openbox"
+  "wide-laptop|1280x800|1||openbox"
+  "square|1280x1024|1||openbox"
+  "scaled|1600x1000|1.5|QT_SCALE_FACTOR|openbox"
+  "dense|1600x1000|1.5|Xft.dpi|openbox"
+  "icewm-laptop|1366x768|1||icewm"
+  "metacity-hd|1280x720|1||metacity"
 )
 starts=5
 
@@ -38,8 +42,11 @@ frames_agree() {
   }'
 }
 
+# Whether a window manager has announced itself on the root window.
+manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 start_desktop() {
-  local screen=$1 setting=$2
+  local screen=$1 setting=$2 manager=$3
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
@@ -49,11 +56,19 @@ start_desktop() {
     printf 'Xft.dpi:\t144\n' | xrdb -nocpp -merge
     xrdb -query | grep -q 'Xft.dpi:.*144' || fail "the X resources do not hold Xft.dpi"
   fi
-  # openbox runs its start-up command once it manages windows.
+  # openbox runs its start-up command once it manages windows; the others
+  # have announced themselves by then.
   rm -f "$work/wm-ready"
-  openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+  case $manager in
+    openbox) openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 & ;;
+    *) "$manager" >"$work/wm.log" 2>&1 & ;;
+  esac
   wm_pid=$!
-  wait_for "openbox to manage windows" test -e "$work/wm-ready"
+  if [ "$manager" = openbox ]; then
+    wait_for "openbox to manage windows" test -e "$work/wm-ready"
+  else
+    wait_for "$manager to manage windows" manager_running
+  fi
 }
 
 stop_desktop() {
@@ -170,7 +185,7 @@ mkdir -p "$work/logs" "$work/home" "$work/out"
 cp "$sample" "$work/logs/flight.csv"
 
 for row in "${desktop_table[@]}"; do
-  IFS='|' read -r name screen scale setting <<<"$row"
+  IFS='|' read -r name screen scale setting manager <<<"$row"
   width=${screen%x*} height=${screen#*x}
   # The place in logical pixels, moved into the screen, then in the screen's
   # pixels; at a fractional scale a pixel either way is rounding.
@@ -181,8 +196,8 @@ for row in "${desktop_table[@]}"; do
     printf "%d %d %d %d|%d\n", x * s + 0.5, y * s + 0.5, 577 * s + 0.5, 397 * s + 0.5, (s == int(s) ? 0 : 2)
   }')
   expect=${geometry%|*} tolerance=${geometry#*|}
-  echo "== $name: $screen at scale $scale${setting:+ ($setting)}, frame expected at $expect"
-  start_desktop "$screen" "$setting"
+  echo "== $name: $screen at scale $scale${setting:+ ($setting)} with $manager, frame expected at $expect"
+  start_desktop "$screen" "$setting" "$manager"
   for start in $(seq 1 "$starts"); do
     start_program "$setting"
     wait_for "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'

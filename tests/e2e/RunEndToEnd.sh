@@ -8,9 +8,10 @@
 # window in the artifact folder. First of all, a start without any display
 # must end at once with one line on standard error and exit code 1.
 #
-# With --desktops first, runs instead on the desktops users have: a window
-# manager (openbox) on small screens and on a high-density one, at Qt's scale
-# 1.5 and at Xft.dpi 144. On each, five starts must put the whole outer frame
+# With --desktops first, runs instead on the desktops users have: window
+# managers (openbox, icewm, metacity) on small screens and on a high-density
+# one, at Qt's scale 1.5 and at Xft.dpi 144. On each, five starts must put the
+# whole outer frame
 # where it belongs; on the first start the layout tests run in that desktop,
 # and one conversion is made.
 #
