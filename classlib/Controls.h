@@ -33,6 +33,9 @@ struct TControlDesign {
     bool WordWrap = true;              // multi-line text boxes only
     bool AutoSize = true;              // labels: sized to the caption from the left, top corner;
                                        // false keeps the design's size
+    // Labels: the design of the control the label names. Assistive tools
+    // then speak the label's caption as that control's name.
+    const TControlDesign* FocusControl = nullptr;
 };
 
 // How a form describes itself: caption, outer position and size on the screen.

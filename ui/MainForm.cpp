@@ -16,7 +16,8 @@
 TTopForm* TopForm = nullptr;
 
 // The form's description: every position and size in pixels at 96 dpi inside
-// the client area, the captions, hints, tab order and options.
+// the client area, the captions, hints, tab order and options. Each label
+// follows the control it names.
 namespace TopFormLayout {
 
 constexpr TFormDesign Form{.Caption = "Altrova 1.0", .Left = 730, .Top = 210, .Width = 577, .Height = 397};
@@ -28,25 +29,28 @@ constexpr TDialogDesign SaveDialog1{
     .Filter = "KML Files (*.kml)|*.kml|All Files (*.*)|*.*",
     .Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing};
 
-constexpr TControlDesign Label3{.Left = 24, .Top = 24, .Width = 53, .Height = 13, .Caption = "Description"};
 constexpr TControlDesign descriptionText{.Left = 24, .Top = 40, .Width = 425, .Height = 33,
                                        .Caption = "\r\n", .TabOrder = 7, .Hint = "Describe your flight",
                                        .WordWrap = true};
-constexpr TControlDesign Label1{.Left = 24, .Top = 88, .Width = 48, .Height = 13, .Caption = "Input Files"};
+constexpr TControlDesign Label3{.Left = 24, .Top = 24, .Width = 53, .Height = 13, .Caption = "Description",
+                              .FocusControl = &descriptionText};
 constexpr TControlDesign ListBox1{.Left = 24, .Top = 104, .Width = 425, .Height = 97, .TabOrder = 0,
                                 .ItemHeight = 13};
+constexpr TControlDesign Label1{.Left = 24, .Top = 88, .Width = 48, .Height = 13, .Caption = "Input Files",
+                              .FocusControl = &ListBox1};
 constexpr TControlDesign AddBtn{.Left = 472, .Top = 104, .Width = 75, .Height = 22, .Caption = "  Add",
                               .TabOrder = 1, .Glyph = AddGlyph, .NumGlyphs = 2};
 constexpr TControlDesign DeleteBtn{.Left = 472, .Top = 136, .Width = 75, .Height = 22, .Caption = " Delete",
                                  .TabOrder = 6, .Glyph = DeleteGlyph, .NumGlyphs = 2};
-constexpr TControlDesign Label2{.Left = 24, .Top = 216, .Width = 51, .Height = 13, .Caption = "Output File"};
 constexpr TControlDesign OutputEdit{.Left = 24, .Top = 232, .Width = 425, .Height = 21, .TabOrder = 2};
+constexpr TControlDesign Label2{.Left = 24, .Top = 216, .Width = 51, .Height = 13, .Caption = "Output File",
+                              .FocusControl = &OutputEdit};
 constexpr TControlDesign BitBtn3{.Left = 472, .Top = 232, .Width = 75, .Height = 22, .Caption = "Select",
                                .TabOrder = 5, .Glyph = SelectGlyph, .NumGlyphs = 2};
-constexpr TControlDesign Label4{.Left = 24, .Top = 291, .Width = 41, .Height = 13, .Caption = "ZOffset",
-                              .Alignment = taRightJustify, .AutoSize = false};
 constexpr TControlDesign ZOffsetEdit{.Left = 72, .Top = 288, .Width = 41, .Height = 21, .Caption = "0",
                                    .TabOrder = 9, .Hint = "Add an offset to the altitudes in the data"};
+constexpr TControlDesign Label4{.Left = 24, .Top = 291, .Width = 41, .Height = 13, .Caption = "ZOffset",
+                              .Alignment = taRightJustify, .AutoSize = false, .FocusControl = &ZOffsetEdit};
 constexpr const char* AltSrcGrpItems[] = {"Barometer", "GPS", "Clamp to Ground (Walk/Drive)"};
 constexpr TControlDesign AltSrcGrp{.Left = 160, .Top = 272, .Width = 193, .Height = 65,
                                  .Caption = "Altitude Source", .TabOrder = 10,

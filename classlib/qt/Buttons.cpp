@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cstdint>
@@ -75,12 +77,36 @@ TBitBtn::TImpl::TImpl(TBitBtn& button, TForm* owner, const TControlDesign& desig
             setIcon(GlyphIcon(design.Glyph, design.NumGlyphs));
     }
     setIconSize(QSize(16, 16));
-    if (!design.Hint.empty())
+    // Captions carry leading blanks for their place beside the picture.
+    setAccessibleName(AccessibleName(text()));
+    if (!design.Hint.empty()) {
         setToolTip(ToQString(design.Hint));
+        setAccessibleDescription(ToQString(design.Hint));
+    }
     connect(this, &QPushButton::clicked, this, [this] { Pressed(); });
-    ImplOf(*owner).AddControl(this, design.TabOrder, {this});
+    ImplOf(*owner).AddControl(this, design, {this});
     if (design.Default)
         ImplOf(*owner).SetDefaultButton(this);
+}
+
+void TBitBtn::TImpl::paintEvent(QPaintEvent*)
+{
+    // The style draws the default button with the outline it gives the
+    // focused one, and a frame drawn around it would hide that outline. So
+    // the button that Enter would press gets a heavy dark frame, and the
+    // focus a dotted rectangle inside: each can be told from the other.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.features &= ~QStyleOptionButton::DefaultButton;
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (isDefault()) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange))
+        DrawFocusRectangle(painter, rect().adjusted(4, 4, -4, -4), palette());
 }
 
 void TBitBtn::TImpl::Pressed()

@@ -29,6 +29,7 @@
 
 class QButtonGroup;
 class QKeyEvent;
+class QPainter;
 class QRadioButton;
 class QScrollArea;
 class QTimer;
@@ -36,6 +37,13 @@ class QTimer;
 
 QString ToQString(std::string_view text);
 std::string ToStdString(const QString& text);
+// The name assistive tools speak for a caption: without its access-key mark
+// and without the blanks that place it on the screen.
+QString AccessibleName(const QString& caption);
+
+// The focus as a dotted rectangle just inside the rectangle given, drawn
+// the same on every control that shows it itself.
+void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& palette);
 
 // Splits an XPM picture into its looks and makes the bottom-left pixel's
 // colour transparent in each.
@@ -66,8 +74,12 @@ struct TForm::TImpl : QWidget {
     QWidget* ClientArea() const { return Client; }
 
     // Called by each control when it is made: takes it into the layout
-    // extent and puts its focusable parts at their place in the tab order.
-    void AddControl(QWidget* control, int tabOrder, const std::vector<QWidget*>& tabStops);
+    // extent, puts its focusable parts at their place in the tab order and
+    // ties it to the label that names it, if that label is already made.
+    void AddControl(QWidget* control, const TControlDesign& design, const std::vector<QWidget*>& tabStops);
+    // Called by each label: ties it to the control its design names, now or
+    // when that control is made.
+    void AddLabel(QLabel* label, const TControlDesign* focusControl);
     void SetDefaultButton(QPushButton* button);
 
     // Applies the keyboard rules of the form to a key pressed in its focused
@@ -92,6 +104,7 @@ protected:
 private:
     // Controls (FormControls.cpp).
     void ChainTabOrder();
+    static void TieLabel(QLabel* label, QWidget* control);
     void FocusFirstTabStop();
     // Keyboard (FormKeyboard.cpp).
     void ShowDefaultFrame(QWidget* focus);
@@ -106,6 +119,8 @@ private:
     QScrollArea* Scroller = nullptr;
     QWidget* Client = nullptr;
     std::vector<std::pair<int, std::vector<QWidget*>>> TabStops;
+    std::vector<std::pair<const TControlDesign*, QWidget*>> NamedControls;  // each control's first focus widget
+    std::vector<std::pair<const TControlDesign*, QLabel*>> UntiedLabels;    // labels whose control is not made yet
     QPushButton* DefaultButton = nullptr;
     QPoint DesignPlace;
     QSize OuterSize;
@@ -120,6 +135,9 @@ private:
 struct TBitBtn::TImpl : QPushButton {
     TImpl(TBitBtn& button, TForm* owner, const TControlDesign& design);
     void Pressed();
+    // The default button's heavy frame and the focus rectangle, drawn so
+    // that each can be told from the other.
+    void paintEvent(QPaintEvent* event) override;
 
     TBitBtn& Button;
     TForm* Owner;
@@ -132,6 +150,10 @@ struct TLabel::TImpl : QLabel {
 
 struct TListBox::TImpl : QListWidget {
     TImpl(TForm* owner, const TControlDesign& design);
+    // A list with the focus shows it, with items or without.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     int ItemHeight;
 };
 

@@ -20,16 +20,38 @@ std::string ToStdString(const QString& text)
     return text.toUtf8().toStdString();
 }
 
+void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& palette)
+{
+    painter.save();
+    painter.setPen(QPen(palette.color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+QString AccessibleName(const QString& caption)
+{
+    QString name;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;  // "&&" stands for one ampersand; any other '&' marks the next character
+        name += caption[i];
+    }
+    return name.trimmed();
+}
+
 static void Place(QWidget* control, TForm* owner, const TControlDesign& design, std::vector<QWidget*> tabStops)
 {
     control->setGeometry(design.Left, design.Top, design.Width, design.Height);
-    if (!design.Hint.empty())
+    if (!design.Hint.empty()) {
         control->setToolTip(ToQString(design.Hint));
+        control->setAccessibleDescription(ToQString(design.Hint));
+    }
     if (design.TabOrder == NoTabStop) {
         control->setFocusPolicy(Qt::NoFocus);
         tabStops.clear();
     }
-    ImplOf(*owner).AddControl(control, design.TabOrder, tabStops);
+    ImplOf(*owner).AddControl(control, design, tabStops);
 }
 
 TLabel::TLabel(TForm* owner, const TControlDesign& design)
@@ -53,6 +75,7 @@ TLabel::TImpl::TImpl(TForm* owner, const TControlDesign& design)
     setAlignment(horizontal | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
     Place(this, owner, design, {});
+    ImplOf(*owner).AddLabel(this, design.FocusControl);
     // A label sizes itself to its caption in the face it is drawn with,
     // keeping its left, top corner; one marked fixed keeps its size.
     if (design.AutoSize)
@@ -76,6 +99,32 @@ TListBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
     setTextElideMode(Qt::ElideNone);
     setUniformItemSizes(true);
     Place(this, owner, design, {this});
+}
+
+void TListBox::TImpl::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    // The view draws the focus on its current item only; without one (an
+    // empty list, or items added but none chosen yet) the focus rectangle
+    // stands where the first item is or would be.
+    if (!hasFocus() || currentItem() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QPainter painter(viewport());
+    const QRect first = count() > 0 ? visualItemRect(item(0))
+                                    : QRect(0, 0, viewport()->width(), ItemHeight > 0 ? ItemHeight : fontMetrics().height());
+    DrawFocusRectangle(painter, first, palette());
+}
+
+void TListBox::TImpl::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void TListBox::TImpl::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 int TListBox::Count() const
@@ -237,6 +286,7 @@ TRadioGroup::TImpl::TImpl(TForm* owner, const TControlDesign& design)
         auto* button = new QRadioButton(ToQString(design.Items[std::size_t(i)]), this);
         button->setGeometry(8, top + i * itemHeight, design.Width - 16, itemHeight);
         button->setToolTip(ToQString(design.Hint));
+        button->setAccessibleDescription(ToQString(design.Hint));
         Group->addButton(button, i);
         Buttons.push_back(button);
         tabStops.push_back(button);
