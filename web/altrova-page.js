@@ -7,6 +7,7 @@
   const form = document.getElementById('conversionForm');
   const descriptionText = document.getElementById('descriptionText');
   const inputList = document.getElementById('inputList');
+  const inputListStatus = document.getElementById('inputListStatus');
   const addFiles = document.getElementById('addFiles');
   const addBtn = document.getElementById('addBtn');
   const outputEdit = document.getElementById('outputEdit');
@@ -30,6 +31,17 @@
     }
     const [value, unit] = bytes < 1e6 ? [bytes / 1e3, 'kB'] : bytes < 1e9 ? [bytes / 1e6, 'MB'] : [bytes / 1e9, 'GB'];
     return `${value.toFixed(value < 10 ? 1 : 0)} ${unit}`;
+  }
+
+  function logCount(count) {
+    return count === 0 ? 'no logs' : count === 1 ? '1 log' : `${count} logs`;
+  }
+
+  // Tells screen readers what changed in the list, through a polite live
+  // region: they speak it after what they are saying, and the focus stays
+  // where the user has it. Several logs added at once make one message.
+  function announceInputs(change) {
+    inputListStatus.textContent = `${change}; ${logCount(inputFiles.length)}`;
   }
 
   function renderInputList(focusIndex, focusAction) {
@@ -71,7 +83,7 @@
   }
 
   function addInputs(files) {
-    if (run) {
+    if (run || files.length === 0) {
       return;
     }
     // Reading the sizes now fixes each file as it is when chosen: a log
@@ -80,6 +92,7 @@
     files.forEach((file) => file.size);
     inputFiles.push(...files);
     renderInputList();
+    announceInputs(files.length === 1 ? `${files[0].name} added` : `${logCount(files.length)} added`);
   }
 
   function moveInput(from, to, action) {
@@ -89,8 +102,9 @@
   }
 
   function removeInput(index) {
-    inputFiles.splice(index, 1);
+    const [file] = inputFiles.splice(index, 1);
     renderInputList(index, 'remove');
+    announceInputs(`${file.name} removed`);
   }
 
   addBtn.addEventListener('click', () => addFiles.click());

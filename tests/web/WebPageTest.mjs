@@ -139,6 +139,21 @@ async function convertOnPage(settings, { pressEnterIn, beforeConvert } = {}) {
   return { text, documents };
 }
 
+// Drops the files onto the page's heading as a user drags them from a folder.
+async function dropFiles(files) {
+  const contents = files.map((file) => [path.basename(file), fs.readFileSync(file, 'latin1')]);
+  await page.evaluate((named) => {
+    const transfer = new DataTransfer();
+    for (const [name, text] of named) {
+      transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+    }
+    const target = document.querySelector('h1');
+    target.dispatchEvent(new DragEvent('dragenter', { bubbles: true, dataTransfer: transfer }));
+    target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, contents);
+}
+
 function assertSameDocument(actual, expected, what) {
   assert.ok(Buffer.compare(actual, expected) === 0,
             `${what}: the page's document (${actual.length} bytes) differs from altrova-convert's (${expected.length} bytes)`);
@@ -221,17 +236,7 @@ describe('the page converts as altrova-convert does', () => {
                      writeLog('dropped2.csv', [Header, ...records(3, 20)], '\n')];
     const { text, documents } = await convertOnPage({ files: [added] }, {
       beforeConvert: async () => {
-        const contents = dropped.map((file) => [path.basename(file), fs.readFileSync(file, 'latin1')]);
-        await page.evaluate((files) => {
-          const transfer = new DataTransfer();
-          for (const [name, text] of files) {
-            transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
-          }
-          const target = document.querySelector('h1');
-          target.dispatchEvent(new DragEvent('dragenter', { bubbles: true, dataTransfer: transfer }));
-          target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-          target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-        }, contents);
+        await dropFiles(dropped);
         const names = await page.$$eval('#inputList .name', (items) => items.map((item) => item.textContent));
         assert.deepEqual(names, ['added.csv', 'dropped1.csv', 'dropped2.csv']);
       },
@@ -435,6 +440,53 @@ describe('everyone can use the page', () => {
     for (const stop of order) {
       assert.notEqual(stop.outline, 'none', `focus on ${stop.id} is visible`);
     }
+  });
+
+  test('adding and removing logs is announced by a polite live region, the focus staying', async () => {
+    const [one, two, three, four] = ['one', 'two', 'three', 'four'].map(
+      (name) => writeLog(`${name}.csv`, [Header, ...records(2)]));
+    const add = (...files) => async () => (await page.$('#addFiles')).uploadFile(...files);
+    const remove = (name) => () => page.click(`#inputList button[aria-label="Remove ${name}"]`);
+    const steps = [
+      { act: add(one), says: 'one.csv added; 1 log' },
+      { act: add(two, three), says: '2 logs added; 3 logs' },
+      { act: () => dropFiles([four]), says: 'four.csv added; 4 logs' },
+      { act: () => dropFiles([one, two]), says: '2 logs added; 6 logs' },
+      { act: remove('three.csv'), says: 'three.csv removed; 5 logs' },
+      { act: remove('one.csv'), says: 'one.csv removed; 4 logs' },
+      { act: remove('two.csv'), says: 'two.csv removed; 3 logs' },
+      { act: remove('four.csv'), says: 'four.csv removed; 2 logs' },
+      { act: remove('one.csv'), says: 'one.csv removed; 1 log' },
+      { act: remove('two.csv'), says: 'two.csv removed; no logs' },
+    ];
+    await fillPage(page, server.origin, {});
+    // A live region speaks the changes of its text, so it must be in the page
+    // before the first of them: only the regions there at load count.
+    await page.evaluate(() => {
+      for (const region of document.querySelectorAll('[aria-live], [role="status"], [role="alert"], [role="log"]')) {
+        region.dataset.atLoad = region.matches('[aria-live="polite"], [role="status"]:not([aria-live])') ? 'polite' : 'other';
+      }
+    });
+    for (const step of steps) {
+      const adding = step.says.includes(' added;');
+      if (adding) {
+        await page.focus('#descriptionText');
+      }
+      await step.act();
+      const state = await page.evaluate(() => ({
+        polite: [...document.querySelectorAll('[data-at-load="polite"]')].map((region) => region.textContent),
+        other: [...document.querySelectorAll('[data-at-load="other"]')].map((region) => region.textContent),
+        focus: document.activeElement.id,
+        focusInRegion: document.activeElement.closest('[data-at-load]') !== null,
+      }));
+      assert.ok(state.polite.includes(step.says), `"${step.says}" among ${JSON.stringify(state.polite)}`);
+      assert.ok(!state.other.includes(step.says), `"${step.says}" in a polite region only`);
+      assert.equal(state.focusInRegion, false, step.says);
+      if (adding) {
+        assert.equal(state.focus, 'descriptionText', `adding leaves the focus where it was (${step.says})`);
+      }
+    }
+    assert.equal(await page.$$eval('#inputList li', (items) => items.length), 0);
   });
 
   test('fits a phone\'s width and 200 % zoom without sideways scrolling', async () => {
