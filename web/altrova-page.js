@@ -11,6 +11,8 @@
   const addFiles = document.getElementById('addFiles');
   const addBtn = document.getElementById('addBtn');
   const outputEdit = document.getElementById('outputEdit');
+  const outputError = document.getElementById('outputError');
+  const outputHint = document.getElementById('outputHint');
   const feetChk = document.getElementById('feetChk');
   const zOffsetEdit = document.getElementById('zOffsetEdit');
   const convertBtn = document.getElementById('convertBtn');
@@ -139,6 +141,48 @@
     }
   });
 
+  // What the output name lacks to be saved under that name, or '' when it
+  // lacks nothing. The part after the last folder separator is the file's
+  // name: the browser drops the full stops at its ends and saves one left
+  // empty as "download", so it needs something besides blanks and full stops,
+  // and so does the part before its extension (".kml" would be saved as "kml").
+  function missingInOutputName(name) {
+    const fileName = name.slice(Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
+    const onlyBlanksAndStops = (text) => /^[\s.]*$/.test(text);
+    if (onlyBlanksAndStops(fileName)) {
+      return 'Type a name for the output file';
+    }
+    const extensionStart = fileName.lastIndexOf('.');
+    if (extensionStart >= 0 && onlyBlanksAndStops(fileName.slice(0, extensionStart))) {
+      return `Type a name before ${fileName.slice(extensionStart)}`;
+    }
+    return '';
+  }
+
+  // Marks the output box invalid, with the message of what is missing as its
+  // first description, or clears the mark; true when the name will do.
+  function checkOutputName() {
+    const missing = missingInOutputName(outputEdit.value);
+    outputError.textContent = missing;
+    outputError.hidden = missing === '';
+    if (missing) {
+      outputEdit.setAttribute('aria-invalid', 'true');
+      outputEdit.setAttribute('aria-describedby', `${outputError.id} ${outputHint.id}`);
+    } else {
+      outputEdit.removeAttribute('aria-invalid');
+      outputEdit.setAttribute('aria-describedby', outputHint.id);
+    }
+    return missing === '';
+  }
+
+  // The name is judged when Convert is pressed; once marked, every change
+  // judges it again, so the mark goes as soon as the name will do.
+  outputEdit.addEventListener('input', () => {
+    if (outputEdit.hasAttribute('aria-invalid')) {
+      checkOutputName();
+    }
+  });
+
   function showOutcome(text, warning) {
     outcome.textContent = text;
     outcome.classList.toggle('warning', warning);
@@ -179,6 +223,11 @@
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     if (run) {
+      return;
+    }
+    if (!checkOutputName()) {
+      showOutcome('', false);
+      outputEdit.focus();
       return;
     }
     const worker = new Worker('altrova-worker.js');

@@ -260,10 +260,50 @@ describe('the page converts as altrova-convert does', () => {
     }
   });
 
-  test('an empty output name converts nothing', async () => {
-    const { text, documents } = await convertOnPage({ files: [path.join(repository, 'samples/flight.csv')], outputName: '' });
-    assert.equal(text, 'Unable to open ');
-    assert.equal(documents.length, 0);
+  test('an unusable output name is marked invalid, takes the focus and converts nothing', async () => {
+    const log = path.join(repository, 'samples/flight.csv');
+    const Nameless = 'Type a name for the output file';
+    for (const [typed, missing, press] of [['', Nameless, 'click'], ['', Nameless, 'Enter'], ['   ', Nameless, 'click'],
+                                           ['..', Nameless, 'click'], ['logs/', Nameless, 'Enter'],
+                                           ['.kml', 'Type a name before .kml', 'click'],
+                                           [' ..kml', 'Type a name before .kml', 'click'],
+                                           ['logs\\.txt', 'Type a name before .txt', 'Enter']]) {
+      const what = `${JSON.stringify(typed)} by ${press}`;
+      await fillPage(page, server.origin, { files: [log], outputName: typed });
+      // The box as assistive tools see it: its state, description and focus.
+      const box = async () => {
+        const node = await page.accessibility.snapshot({ root: await page.$('#outputEdit'), interestingOnly: false });
+        return { invalid: node.invalid || 'false', description: node.description || '', focused: node.focused === true };
+      };
+      const hint = await page.$eval('#outputHint', (element) => element.textContent);
+      await page.focus('#descriptionText');
+      assert.deepEqual(await box(), { invalid: 'false', description: hint, focused: false }, `no mark before Convert: ${what}`);
+      const before = chromium.downloads.length;
+      if (press === 'Enter') {
+        await page.focus('#outputEdit');
+        await page.keyboard.press('Enter');
+      } else {
+        await page.click('#convertBtn');
+      }
+      assert.deepEqual(await box(), { invalid: 'true', description: `${missing} ${hint}`, focused: true }, what);
+      assert.equal(await page.$eval('#outputError', (element) => element.checkVisibility()), true, what);
+      assert.equal(await page.$eval('#outcome', (element) => element.textContent), '', what);
+
+      // Each change is judged again: emptied, the box says a name is missing;
+      // given one, the mark goes before Convert; the only download is then
+      // the next run's.
+      await replaceText(page, '#outputEdit', '');
+      assert.deepEqual(await box(), { invalid: 'true', description: `${Nameless} ${hint}`, focused: true }, `emptied: ${what}`);
+      await page.keyboard.type('flight');
+      assert.deepEqual(await box(), { invalid: 'false', description: hint, focused: true }, `mended: ${what}`);
+      assert.equal(await page.$eval('#outputError', (element) => element.checkVisibility()), false, what);
+      await page.click('#convertBtn');
+      assert.equal(await waitForOutcome(page), 'Conversion Complete', what);
+      while (chromium.downloads.length === before) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assert.deepEqual(chromium.downloads.slice(before).map((download) => download.name), ['flight.kml'], what);
+    }
   });
 });
 
