@@ -3,7 +3,10 @@
 // same settings; large logs are read in place with the progress bar moving and
 // the tab's memory bounded; Cancel and files that cannot be read leave no
 // download; the page asks nothing of any other origin (the browser's own
-// requests go to the test's server as its proxy, which refuses them).
+// requests go to the test's server as its proxy, which refuses them); screen
+// readers are told of the list's changes and of an unusable output name; and
+// axe-core, run in the page, finds nothing to fault after a run, in light and
+// in dark colours.
 //
 // Environment: ALTROVA_WEB_SITE (the page's folder), ALTROVA_CONVERT (the
 // native altrova-convert), ALTROVA_BENCH (ConversionBench, which writes the
@@ -13,6 +16,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fillPage, launchBrowser, replaceText, startServer, waitForOutcome } from './PageHarness.mjs';
@@ -527,6 +531,52 @@ describe('everyone can use the page', () => {
       }
     }
     assert.equal(await page.$$eval('#inputList li', (items) => items.length), 0);
+  });
+
+  test('axe-core finds nothing to fault after each kind of run, in light and in dark', async () => {
+    const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+    const log = path.join(repository, 'samples/flight.csv');
+    // What each run leaves on the page, and the texts whose contrast axe
+    // must have measured there: a text it could not measure is no pass.
+    const runs = [
+      { name: 'a conversion', settings: () => ({ files: [log] }), ends: 'Conversion Complete',
+        measured: ['#outcome', '#inputList .name', '#inputList .size', '#outputHint'] },
+      { name: 'a log that could not be read', ends: 'Unable to read vanished.csv', measured: ['#outcome.warning'],
+        settings: () => ({ files: [writeLog('vanished.csv', [Header, ...records(3)])] }),
+        beforeConvert: () => fs.rmSync(path.join(logFolder, 'vanished.csv')) },
+      { name: 'an output name marked invalid', settings: () => ({ files: [log], outputName: '' }), ends: '',
+        measured: ['#outputError'] },
+    ];
+    try {
+      for (const scheme of ['light', 'dark']) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        for (const run of runs) {
+          const what = `${run.name}, ${scheme}`;
+          await fillPage(page, server.origin, run.settings());
+          if (run.beforeConvert) {
+            run.beforeConvert();
+          }
+          await page.click('#convertBtn');
+          await page.waitForFunction(() => document.getElementById('convertBtn').disabled === false, { polling: 50 });
+          assert.equal(run.ends === '' ? '' : await waitForOutcome(page), run.ends, what);
+          assert.equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches), scheme === 'dark');
+          await page.evaluate(axeSource);
+          const found = await page.evaluate(async (measured) => {
+            const results = await window.axe.run(document);
+            const contrast = results.passes.find((rule) => rule.id === 'color-contrast');
+            const passed = new Set((contrast ? contrast.nodes : []).map((node) => document.querySelector(node.target[0])));
+            return {
+              violations: results.violations.map((rule) => `${rule.id}: ${rule.nodes.map((node) => node.target).join(' ')}`),
+              unmeasured: measured.filter((selector) => ![...document.querySelectorAll(selector)].every(
+                (element) => passed.has(element))),
+            };
+          }, run.measured);
+          assert.deepEqual(found, { violations: [], unmeasured: [] }, what);
+        }
+      }
+    } finally {
+      await page.emulateMediaFeatures([]);
+    }
   });
 
   test('fits a phone\'s width and 200 % zoom without sideways scrolling', async () => {
