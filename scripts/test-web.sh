@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page with Emscripten and tests it: the conversion core's
 # tests under Node, then the page in headless Chromium, whose documents must
-# be byte for byte those of the native altrova-convert.
+# be byte for byte those of the native altrova-convert and in which axe-core
+# must find nothing to fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +30,9 @@ cmake --build build-web -j "$jobs"
 ctest --test-dir build-web --output-on-failure -j "$jobs"
 
 echo "== The page in headless Chromium"
-(cd tests/web && npm ci --ignore-scripts --no-audit --no-fund)
+# axe-core is a development package: installed even where npm is told to
+# leave those out (NODE_ENV=production).
+(cd tests/web && npm ci --include=dev --ignore-scripts --no-audit --no-fund)
 ALTROVA_WEB_SITE="$PWD/build-web/site" \
 ALTROVA_CONVERT="$PWD/$native/cli/altrova-convert" \
 ALTROVA_BENCH="$PWD/$native/bench/ConversionBench" \

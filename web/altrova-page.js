@@ -7,9 +7,12 @@
   const form = document.getElementById('conversionForm');
   const descriptionText = document.getElementById('descriptionText');
   const inputList = document.getElementById('inputList');
+  const inputListStatus = document.getElementById('inputListStatus');
   const addFiles = document.getElementById('addFiles');
   const addBtn = document.getElementById('addBtn');
   const outputEdit = document.getElementById('outputEdit');
+  const outputError = document.getElementById('outputError');
+  const outputHint = document.getElementById('outputHint');
   const feetChk = document.getElementById('feetChk');
   const zOffsetEdit = document.getElementById('zOffsetEdit');
   const convertBtn = document.getElementById('convertBtn');
@@ -30,6 +33,17 @@
     }
     const [value, unit] = bytes < 1e6 ? [bytes / 1e3, 'kB'] : bytes < 1e9 ? [bytes / 1e6, 'MB'] : [bytes / 1e9, 'GB'];
     return `${value.toFixed(value < 10 ? 1 : 0)} ${unit}`;
+  }
+
+  function logCount(count) {
+    return count === 0 ? 'no logs' : count === 1 ? '1 log' : `${count} logs`;
+  }
+
+  // Tells screen readers what changed in the list, through a polite live
+  // region: they speak it after what they are saying, and the focus stays
+  // where the user has it. Several logs added at once make one message.
+  function announceInputs(change) {
+    inputListStatus.textContent = `${change}; ${logCount(inputFiles.length)}`;
   }
 
   function renderInputList(focusIndex, focusAction) {
@@ -71,7 +85,7 @@
   }
 
   function addInputs(files) {
-    if (run) {
+    if (run || files.length === 0) {
       return;
     }
     // Reading the sizes now fixes each file as it is when chosen: a log
@@ -80,6 +94,7 @@
     files.forEach((file) => file.size);
     inputFiles.push(...files);
     renderInputList();
+    announceInputs(files.length === 1 ? `${files[0].name} added` : `${logCount(files.length)} added`);
   }
 
   function moveInput(from, to, action) {
@@ -89,8 +104,9 @@
   }
 
   function removeInput(index) {
-    inputFiles.splice(index, 1);
+    const [file] = inputFiles.splice(index, 1);
     renderInputList(index, 'remove');
+    announceInputs(`${file.name} removed`);
   }
 
   addBtn.addEventListener('click', () => addFiles.click());
@@ -122,6 +138,48 @@
     document.body.classList.remove('dragging');
     if (event.dataTransfer && event.dataTransfer.files.length) {
       addInputs([...event.dataTransfer.files]);
+    }
+  });
+
+  // What the output name lacks to be saved under that name, or '' when it
+  // lacks nothing. The part after the last folder separator is the file's
+  // name: the browser drops the full stops at its ends and saves one left
+  // empty as "download", so it needs something besides blanks and full stops,
+  // and so does the part before its extension (".kml" would be saved as "kml").
+  function missingInOutputName(name) {
+    const fileName = name.slice(Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
+    const onlyBlanksAndStops = (text) => /^[\s.]*$/.test(text);
+    if (onlyBlanksAndStops(fileName)) {
+      return 'Type a name for the output file';
+    }
+    const extensionStart = fileName.lastIndexOf('.');
+    if (extensionStart >= 0 && onlyBlanksAndStops(fileName.slice(0, extensionStart))) {
+      return `Type a name before ${fileName.slice(extensionStart)}`;
+    }
+    return '';
+  }
+
+  // Marks the output box invalid, with the message of what is missing as its
+  // first description, or clears the mark; true when the name will do.
+  function checkOutputName() {
+    const missing = missingInOutputName(outputEdit.value);
+    outputError.textContent = missing;
+    outputError.hidden = missing === '';
+    if (missing) {
+      outputEdit.setAttribute('aria-invalid', 'true');
+      outputEdit.setAttribute('aria-describedby', `${outputError.id} ${outputHint.id}`);
+    } else {
+      outputEdit.removeAttribute('aria-invalid');
+      outputEdit.setAttribute('aria-describedby', outputHint.id);
+    }
+    return missing === '';
+  }
+
+  // The name is judged when Convert is pressed; once marked, every change
+  // judges it again, so the mark goes as soon as the name will do.
+  outputEdit.addEventListener('input', () => {
+    if (outputEdit.hasAttribute('aria-invalid')) {
+      checkOutputName();
     }
   });
 
@@ -165,6 +223,11 @@
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     if (run) {
+      return;
+    }
+    if (!checkOutputName()) {
+      showOutcome('', false);
+      outputEdit.focus();
       return;
     }
     const worker = new Worker('altrova-worker.js');

@@ -16,8 +16,9 @@ export async function launchBrowser(downloadFolder, proxyPort) {
     headless: true,
     pipe: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
+    // Chromium starts no sandbox for root: only root goes without one.
+    args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
            `--proxy-server=http://127.0.0.1:${proxyPort}`, '--proxy-bypass-list=<-loopback>'],
   });
   const session = await browser.target().createCDPSession();

@@ -3,7 +3,10 @@
 // same settings; large logs are read in place with the progress bar moving and
 // the tab's memory bounded; Cancel and files that cannot be read leave no
 // download; the page asks nothing of any other origin (the browser's own
-// requests go to the test's server as its proxy, which refuses them).
+// requests go to the test's server as its proxy, which refuses them); screen
+// readers are told of the list's changes and of an unusable output name; and
+// axe-core, run in the page, finds nothing to fault after a run, in light and
+// in dark colours.
 //
 // Environment: ALTROVA_WEB_SITE (the page's folder), ALTROVA_CONVERT (the
 // native altrova-convert), ALTROVA_BENCH (ConversionBench, which writes the
@@ -13,6 +16,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fillPage, launchBrowser, replaceText, startServer, waitForOutcome } from './PageHarness.mjs';
@@ -139,6 +143,21 @@ async function convertOnPage(settings, { pressEnterIn, beforeConvert } = {}) {
   return { text, documents };
 }
 
+// Drops the files onto the page's heading as a user drags them from a folder.
+async function dropFiles(files) {
+  const contents = files.map((file) => [path.basename(file), fs.readFileSync(file, 'latin1')]);
+  await page.evaluate((named) => {
+    const transfer = new DataTransfer();
+    for (const [name, text] of named) {
+      transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+    }
+    const target = document.querySelector('h1');
+    target.dispatchEvent(new DragEvent('dragenter', { bubbles: true, dataTransfer: transfer }));
+    target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, contents);
+}
+
 function assertSameDocument(actual, expected, what) {
   assert.ok(Buffer.compare(actual, expected) === 0,
             `${what}: the page's document (${actual.length} bytes) differs from altrova-convert's (${expected.length} bytes)`);
@@ -221,17 +240,7 @@ describe('the page converts as altrova-convert does', () => {
                      writeLog('dropped2.csv', [Header, ...records(3, 20)], '\n')];
     const { text, documents } = await convertOnPage({ files: [added] }, {
       beforeConvert: async () => {
-        const contents = dropped.map((file) => [path.basename(file), fs.readFileSync(file, 'latin1')]);
-        await page.evaluate((files) => {
-          const transfer = new DataTransfer();
-          for (const [name, text] of files) {
-            transfer.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
-          }
-          const target = document.querySelector('h1');
-          target.dispatchEvent(new DragEvent('dragenter', { bubbles: true, dataTransfer: transfer }));
-          target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-          target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-        }, contents);
+        await dropFiles(dropped);
         const names = await page.$$eval('#inputList .name', (items) => items.map((item) => item.textContent));
         assert.deepEqual(names, ['added.csv', 'dropped1.csv', 'dropped2.csv']);
       },
@@ -255,10 +264,50 @@ describe('the page converts as altrova-convert does', () => {
     }
   });
 
-  test('an empty output name converts nothing', async () => {
-    const { text, documents } = await convertOnPage({ files: [path.join(repository, 'samples/flight.csv')], outputName: '' });
-    assert.equal(text, 'Unable to open ');
-    assert.equal(documents.length, 0);
+  test('an unusable output name is marked invalid, takes the focus and converts nothing', async () => {
+    const log = path.join(repository, 'samples/flight.csv');
+    const Nameless = 'Type a name for the output file';
+    for (const [typed, missing, press] of [['', Nameless, 'click'], ['', Nameless, 'Enter'], ['   ', Nameless, 'click'],
+                                           ['..', Nameless, 'click'], ['logs/', Nameless, 'Enter'],
+                                           ['.kml', 'Type a name before .kml', 'click'],
+                                           [' ..kml', 'Type a name before .kml', 'click'],
+                                           ['logs\\.txt', 'Type a name before .txt', 'Enter']]) {
+      const what = `${JSON.stringify(typed)} by ${press}`;
+      await fillPage(page, server.origin, { files: [log], outputName: typed });
+      // The box as assistive tools see it: its state, description and focus.
+      const box = async () => {
+        const node = await page.accessibility.snapshot({ root: await page.$('#outputEdit'), interestingOnly: false });
+        return { invalid: node.invalid || 'false', description: node.description || '', focused: node.focused === true };
+      };
+      const hint = await page.$eval('#outputHint', (element) => element.textContent);
+      await page.focus('#descriptionText');
+      assert.deepEqual(await box(), { invalid: 'false', description: hint, focused: false }, `no mark before Convert: ${what}`);
+      const before = chromium.downloads.length;
+      if (press === 'Enter') {
+        await page.focus('#outputEdit');
+        await page.keyboard.press('Enter');
+      } else {
+        await page.click('#convertBtn');
+      }
+      assert.deepEqual(await box(), { invalid: 'true', description: `${missing} ${hint}`, focused: true }, what);
+      assert.equal(await page.$eval('#outputError', (element) => element.checkVisibility()), true, what);
+      assert.equal(await page.$eval('#outcome', (element) => element.textContent), '', what);
+
+      // Each change is judged again: emptied, the box says a name is missing;
+      // given one, the mark goes before Convert; the only download is then
+      // the next run's.
+      await replaceText(page, '#outputEdit', '');
+      assert.deepEqual(await box(), { invalid: 'true', description: `${Nameless} ${hint}`, focused: true }, `emptied: ${what}`);
+      await page.keyboard.type('flight');
+      assert.deepEqual(await box(), { invalid: 'false', description: hint, focused: true }, `mended: ${what}`);
+      assert.equal(await page.$eval('#outputError', (element) => element.checkVisibility()), false, what);
+      await page.click('#convertBtn');
+      assert.equal(await waitForOutcome(page), 'Conversion Complete', what);
+      while (chromium.downloads.length === before) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assert.deepEqual(chromium.downloads.slice(before).map((download) => download.name), ['flight.kml'], what);
+    }
   });
 });
 
@@ -434,6 +483,99 @@ describe('everyone can use the page', () => {
       (id) => document.getElementById(id).getClientRects().length)), [0, 0]);
     for (const stop of order) {
       assert.notEqual(stop.outline, 'none', `focus on ${stop.id} is visible`);
+    }
+  });
+
+  test('adding and removing logs is announced by a polite live region, the focus staying', async () => {
+    const [one, two, three, four] = ['one', 'two', 'three', 'four'].map(
+      (name) => writeLog(`${name}.csv`, [Header, ...records(2)]));
+    const add = (...files) => async () => (await page.$('#addFiles')).uploadFile(...files);
+    const remove = (name) => () => page.click(`#inputList button[aria-label="Remove ${name}"]`);
+    const steps = [
+      { act: add(one), says: 'one.csv added; 1 log' },
+      { act: add(two, three), says: '2 logs added; 3 logs' },
+      { act: () => dropFiles([four]), says: 'four.csv added; 4 logs' },
+      { act: () => dropFiles([one, two]), says: '2 logs added; 6 logs' },
+      { act: remove('three.csv'), says: 'three.csv removed; 5 logs' },
+      { act: remove('one.csv'), says: 'one.csv removed; 4 logs' },
+      { act: remove('two.csv'), says: 'two.csv removed; 3 logs' },
+      { act: remove('four.csv'), says: 'four.csv removed; 2 logs' },
+      { act: remove('one.csv'), says: 'one.csv removed; 1 log' },
+      { act: remove('two.csv'), says: 'two.csv removed; no logs' },
+    ];
+    await fillPage(page, server.origin, {});
+    // A live region speaks the changes of its text, so it must be in the page
+    // before the first of them: only the regions there at load count.
+    await page.evaluate(() => {
+      for (const region of document.querySelectorAll('[aria-live], [role="status"], [role="alert"], [role="log"]')) {
+        region.dataset.atLoad = region.matches('[aria-live="polite"], [role="status"]:not([aria-live])') ? 'polite' : 'other';
+      }
+    });
+    for (const step of steps) {
+      const adding = step.says.includes(' added;');
+      if (adding) {
+        await page.focus('#descriptionText');
+      }
+      await step.act();
+      const state = await page.evaluate(() => ({
+        polite: [...document.querySelectorAll('[data-at-load="polite"]')].map((region) => region.textContent),
+        other: [...document.querySelectorAll('[data-at-load="other"]')].map((region) => region.textContent),
+        focus: document.activeElement.id,
+        focusInRegion: document.activeElement.closest('[data-at-load]') !== null,
+      }));
+      assert.ok(state.polite.includes(step.says), `"${step.says}" among ${JSON.stringify(state.polite)}`);
+      assert.ok(!state.other.includes(step.says), `"${step.says}" in a polite region only`);
+      assert.equal(state.focusInRegion, false, step.says);
+      if (adding) {
+        assert.equal(state.focus, 'descriptionText', `adding leaves the focus where it was (${step.says})`);
+      }
+    }
+    assert.equal(await page.$$eval('#inputList li', (items) => items.length), 0);
+  });
+
+  test('axe-core finds nothing to fault after each kind of run, in light and in dark', async () => {
+    const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+    const log = path.join(repository, 'samples/flight.csv');
+    // What each run leaves on the page, and the texts whose contrast axe
+    // must have measured there: a text it could not measure is no pass.
+    const runs = [
+      { name: 'a conversion', settings: () => ({ files: [log] }), ends: 'Conversion Complete',
+        measured: ['#outcome', '#inputList .name', '#inputList .size', '#outputHint'] },
+      { name: 'a log that could not be read', ends: 'Unable to read vanished.csv', measured: ['#outcome.warning'],
+        settings: () => ({ files: [writeLog('vanished.csv', [Header, ...records(3)])] }),
+        beforeConvert: () => fs.rmSync(path.join(logFolder, 'vanished.csv')) },
+      { name: 'an output name marked invalid', settings: () => ({ files: [log], outputName: '' }), ends: '',
+        measured: ['#outputError'] },
+    ];
+    try {
+      for (const scheme of ['light', 'dark']) {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        for (const run of runs) {
+          const what = `${run.name}, ${scheme}`;
+          await fillPage(page, server.origin, run.settings());
+          if (run.beforeConvert) {
+            run.beforeConvert();
+          }
+          await page.click('#convertBtn');
+          await page.waitForFunction(() => document.getElementById('convertBtn').disabled === false, { polling: 50 });
+          assert.equal(run.ends === '' ? '' : await waitForOutcome(page), run.ends, what);
+          assert.equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches), scheme === 'dark');
+          await page.evaluate(axeSource);
+          const found = await page.evaluate(async (measured) => {
+            const results = await window.axe.run(document);
+            const contrast = results.passes.find((rule) => rule.id === 'color-contrast');
+            const passed = new Set((contrast ? contrast.nodes : []).map((node) => document.querySelector(node.target[0])));
+            return {
+              violations: results.violations.map((rule) => `${rule.id}: ${rule.nodes.map((node) => node.target).join(' ')}`),
+              unmeasured: measured.filter((selector) => ![...document.querySelectorAll(selector)].every(
+                (element) => passed.has(element))),
+            };
+          }, run.measured);
+          assert.deepEqual(found, { violations: [], unmeasured: [] }, what);
+        }
+      }
+    } finally {
+      await page.emulateMediaFeatures([]);
     }
   });
 
