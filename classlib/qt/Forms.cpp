@@ -40,7 +40,6 @@ void TForm::TImpl::showEvent(QShowEvent* event)
     PlaceBeforeFirstShow();
     QWidget::showEvent(event);
     FocusFirstTabStop();
-    WatchFrame();
 }
 
 void TForm::TImpl::closeEvent(QCloseEvent* event)
@@ -52,10 +51,4 @@ void TForm::TImpl::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
-}
-
-bool TForm::TImpl::event(QEvent* event)
-{
-    FitIntoFrameOnEvent(event->type());
-    return QWidget::event(event);
 }

@@ -32,7 +32,6 @@ class QKeyEvent;
 class QPainter;
 class QRadioButton;
 class QScrollArea;
-class QTimer;
 
 
 QString ToQString(std::string_view text);
@@ -99,7 +98,6 @@ struct TForm::TImpl : QWidget {
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     // Controls (FormControls.cpp).
@@ -110,10 +108,7 @@ private:
     void ShowDefaultFrame(QWidget* focus);
     // Placement (FormPlacement.cpp).
     void PlaceBeforeFirstShow();
-    void WatchFrame();
-    void FitIntoFrameOnEvent(QEvent::Type type);
-    void FitIntoFrame();
-    void HoldFrameTarget();
+    QMargins FrameBeforeFirstShow() const;
     QPoint FittedPlace() const;
 
     QScrollArea* Scroller = nullptr;
@@ -125,10 +120,6 @@ private:
     QPoint DesignPlace;
     QSize OuterSize;
     bool Placed = false;
-    bool FrameFitted = false;
-    QRect FrameTarget;  // the client rectangle asked for once the frame was known
-    int FrameChecks = 0;
-    QTimer* FrameWatch = nullptr;
     bool FocusPlaced = false;
 };
 

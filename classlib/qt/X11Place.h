@@ -1,18 +1,17 @@
-// Where the X server has a top-level window, and a request to move it there,
-// past Qt's own record of the window's place. Qt records the place it asked
-// for at once; a window manager that is still taking the window in may not
-// carry that request out, and then sends no word that Qt would see.
+// The frame an X11 window manager puts around a top-level window, asked for
+// before the window is mapped. A window manager that supports it answers
+// _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on the window;
+// margins read from the window tree instead would take any window around
+// the client for a frame (a compositor's shadow, say).
 #pragma once
 
-#include <QPoint>
+#include <QMargins>
 #include <optional>
 
 class QWindow;
 
-// The client area's top-left corner on the screen in device pixels, as the
-// X server has it; nothing when the window is not on X11 or not created.
-std::optional<QPoint> X11ClientPlace(QWindow* window);
-
-// Asks the window manager to put the client area's top-left corner at place
-// (device pixels). Does nothing when the window is not on X11.
-void X11AskClientPlace(QWindow* window, QPoint place);
+// The frame in device pixels (left, top, right, bottom), or nothing when the
+// window is not on X11, no window manager runs or supports the request, or
+// none answers within timeoutMs. The window must be created, not mapped;
+// events are processed while the answer is awaited.
+std::optional<QMargins> X11RequestFrameExtents(QWindow* window, int timeoutMs);

@@ -7,7 +7,7 @@
 # the window manager (the client's place and size from xwininfo and the frame
 # around it from _NET_FRAME_EXTENTS), must be 577 x 397 logical pixels, wholly
 # on the screen, at 730, 210 where that fits and moved just enough where not,
-# on every start.
+# on every start. Once placed, the window sleeps until its user acts.
 
 # name | screen | scale | how the scale is set | window manager
 desktop_table=(
@@ -172,6 +172,18 @@ close_during_run() {
   rm -f "$pipe"
 }
 
+# A placed window that waits for its user sleeps: its threads wake up only
+# now and then (each wake-up is a context switch) while nothing happens.
+wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'; }
+stays_idle() {
+  local before after
+  sleep 1
+  before=$(wakeups "$program_pid")
+  sleep 5
+  after=$(wakeups "$program_pid")
+  [ $((after - before)) -lt 50 ] || fail "$1: the idle window woke $((after - before)) times in 5 s"
+}
+
 focused() { [ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "$1" ]; }
 # Whether a process of ours has ended (gone, or a zombie not yet waited for).
 ended() {
@@ -213,6 +225,7 @@ for row in "${desktop_table[@]}"; do
     if xprop -id "$window" WM_NORMAL_HINTS | grep -q 'user specified location: 0, 0'; then
       fail "$name, start $start: the window asks to be placed at 0, 0"
     fi
+    [ "$start" -ne 2 ] || stays_idle "$name"
     if [ "$start" -eq 1 ]; then
       convert_once "$work/out/$name.kml"
       frames_agree "$tolerance" "$(outer_frame "$window")" "$expect" ||
