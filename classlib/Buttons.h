@@ -1,8 +1,10 @@
-// A push button with a picture beside its caption. The picture comes from an
-// XPM image holding one 16 x 16 look per state side by side (normal, then
-// disabled); the colour of the image's bottom-left pixel is drawn transparent.
-// A button of the close kind carries the standard caption "&Close" and the
-// library's open-door picture, and closes its form when pressed.
+// A push button with a picture beside its caption. The picture comes from
+// XPM images holding one look per state side by side (normal, then
+// disabled), 16 x 16 at 96 dpi and drawn again for denser screens (see
+// TGlyphSizes); the colour of each image's bottom-left pixel is drawn
+// transparent. A button of the close kind carries the standard caption
+// "&Close" and the library's open-door picture, and closes its form when
+// pressed.
 #pragma once
 
 #include "Controls.h"

@@ -14,6 +14,13 @@ inline constexpr int NoTabStop = -1;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBitBtnKind { bkCustom, bkClose };
 
+// A button's picture, drawn at one or more sizes and listed from the
+// smallest, which is the size at 96 dpi. Each drawing is an XPM image holding
+// the looks side by side (normal, then disabled), each look as wide as the
+// image is high. A denser screen shows the smallest drawing at least as big
+// as it needs, and the largest scaled when none is.
+using TGlyphSizes = std::span<const char* const* const>;
+
 struct TControlDesign {
     int Left = 0;
     int Top = 0;
@@ -26,8 +33,8 @@ struct TControlDesign {
     std::span<const char* const> Items = {};  // the items of a radio group
     int ItemIndex = -1;                // the radio item selected at first
     int ItemHeight = 0;                // the height of a list box's items
-    const char* const* Glyph = nullptr;  // an XPM picture, normal and disabled look side by side
-    int NumGlyphs = 1;                 // how many looks the picture holds
+    TGlyphSizes Glyph = {};            // a button's picture; empty for none
+    int NumGlyphs = 1;                 // how many looks each drawing holds
     TBitBtnKind Kind = bkCustom;
     bool Default = false;              // the form's default button
     bool WordWrap = true;              // multi-line text boxes only

@@ -90,3 +90,19 @@ TXpmImage ScaledXpm(const TXpmImage& picture, int width, int height)
     }
     return scaled;
 }
+
+std::vector<TXpmImage> GlyphLooksAtSize(std::span<const char* const* const> drawings, int count, int size)
+{
+    if (drawings.empty())
+        throw std::invalid_argument("a picture needs one drawing at least");
+    TXpmImage drawing;
+    for (const char* const* xpm : drawings) {
+        drawing = ReadXpm(xpm);
+        if (drawing.Height >= size)
+            return SplitGlyphLooks(drawing, count);
+    }
+    std::vector<TXpmImage> looks = SplitGlyphLooks(drawing, count);
+    for (TXpmImage& look : looks)
+        look = ScaledXpm(look, size, size);
+    return looks;
+}

@@ -7,9 +7,17 @@
 #include "LogLineFields.h"
 
 #include "pictures/AddBtn.xpm"
+#include "pictures/AddBtn24.xpm"
+#include "pictures/AddBtn32.xpm"
 #include "pictures/ConvertBtn.xpm"
+#include "pictures/ConvertBtn24.xpm"
+#include "pictures/ConvertBtn32.xpm"
 #include "pictures/DeleteBtn.xpm"
+#include "pictures/DeleteBtn24.xpm"
+#include "pictures/DeleteBtn32.xpm"
 #include "pictures/SelectBtn.xpm"
+#include "pictures/SelectBtn24.xpm"
+#include "pictures/SelectBtn32.xpm"
 
 #include <filesystem>
 
@@ -29,6 +37,12 @@ constexpr TDialogDesign SaveDialog1{
     .Filter = "KML Files (*.kml)|*.kml|All Files (*.*)|*.*",
     .Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing};
 
+// Each button picture at 16, 24 and 32 pixels: 96 dpi, 1.5 and 2 times that.
+constexpr const char* const* AddGlyphs[] = {AddGlyph, AddGlyph24, AddGlyph32};
+constexpr const char* const* DeleteGlyphs[] = {DeleteGlyph, DeleteGlyph24, DeleteGlyph32};
+constexpr const char* const* SelectGlyphs[] = {SelectGlyph, SelectGlyph24, SelectGlyph32};
+constexpr const char* const* ConvertGlyphs[] = {ConvertGlyph, ConvertGlyph24, ConvertGlyph32};
+
 constexpr TControlDesign descriptionText{.Left = 24, .Top = 40, .Width = 425, .Height = 33,
                                        .Caption = "\r\n", .TabOrder = 7, .Hint = "Describe your flight",
                                        .WordWrap = true};
@@ -39,14 +53,14 @@ constexpr TControlDesign ListBox1{.Left = 24, .Top = 104, .Width = 425, .Height 
 constexpr TControlDesign Label1{.Left = 24, .Top = 88, .Width = 48, .Height = 13, .Caption = "Input Files",
                               .FocusControl = &ListBox1};
 constexpr TControlDesign AddBtn{.Left = 472, .Top = 104, .Width = 75, .Height = 22, .Caption = "  Add",
-                              .TabOrder = 1, .Glyph = AddGlyph, .NumGlyphs = 2};
+                              .TabOrder = 1, .Glyph = AddGlyphs, .NumGlyphs = 2};
 constexpr TControlDesign DeleteBtn{.Left = 472, .Top = 136, .Width = 75, .Height = 22, .Caption = " Delete",
-                                 .TabOrder = 6, .Glyph = DeleteGlyph, .NumGlyphs = 2};
+                                 .TabOrder = 6, .Glyph = DeleteGlyphs, .NumGlyphs = 2};
 constexpr TControlDesign OutputEdit{.Left = 24, .Top = 232, .Width = 425, .Height = 21, .TabOrder = 2};
 constexpr TControlDesign Label2{.Left = 24, .Top = 216, .Width = 51, .Height = 13, .Caption = "Output File",
                               .FocusControl = &OutputEdit};
 constexpr TControlDesign BitBtn3{.Left = 472, .Top = 232, .Width = 75, .Height = 22, .Caption = "Select",
-                               .TabOrder = 5, .Glyph = SelectGlyph, .NumGlyphs = 2};
+                               .TabOrder = 5, .Glyph = SelectGlyphs, .NumGlyphs = 2};
 constexpr TControlDesign ZOffsetEdit{.Left = 72, .Top = 288, .Width = 41, .Height = 21, .Caption = "0",
                                    .TabOrder = 9, .Hint = "Add an offset to the altitudes in the data"};
 constexpr TControlDesign Label4{.Left = 24, .Top = 291, .Width = 41, .Height = 13, .Caption = "ZOffset",
@@ -62,7 +76,7 @@ constexpr TControlDesign feetChk{.Left = 24, .Top = 320, .Width = 145, .Height =
                                        "to meters.  Normally it determines this automatically from the units "
                                        "in the file header."};
 constexpr TControlDesign ConvertBtn{.Left = 368, .Top = 304, .Width = 89, .Height = 33, .Caption = "Convert",
-                                  .TabOrder = 4, .Hint = "Run the conversion", .Glyph = ConvertGlyph,
+                                  .TabOrder = 4, .Hint = "Run the conversion", .Glyph = ConvertGlyphs,
                                   .NumGlyphs = 2, .Default = true};
 constexpr TControlDesign BitBtn1{.Left = 472, .Top = 312, .Width = 75, .Height = 25, .TabOrder = 3,
                                .Kind = bkClose};

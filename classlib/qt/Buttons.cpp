@@ -2,7 +2,7 @@
 
 #include "XpmImage.h"
 
-#include "../pictures/CloseBtn.xpm"
+#include "../pictures/CloseGlyphs.h"
 
 #include <QIcon>
 #include <QImage>
@@ -29,14 +29,20 @@ QImage LookImage(const TXpmImage& look)
 }  // namespace
 
 // Read by the library's own XPM reader, as on Windows, so that a picture
-// shows the same pixels on every system.
-QIcon GlyphIcon(const char* const* xpm, int numGlyphs)
+// shows the same pixels on every system. Every drawing goes into the icon at
+// its own size in pixels, at a device pixel ratio of 1: asked for the
+// button's 16 x 16 at a ratio of 1.5 or 2, the icon takes the smallest
+// drawing of at least 24 or 32 pixels and gives it the ratio that draws it
+// in 16 x 16 of the layout's units.
+QIcon GlyphIcon(TGlyphSizes drawings, int numGlyphs)
 {
-    const std::vector<TXpmImage> looks = SplitGlyphLooks(ReadXpm(xpm), numGlyphs);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(LookImage(looks[0])), QIcon::Normal);
-    if (looks.size() > 1)
-        icon.addPixmap(QPixmap::fromImage(LookImage(looks[1])), QIcon::Disabled);
+    for (const char* const* xpm : drawings) {
+        const std::vector<TXpmImage> looks = SplitGlyphLooks(ReadXpm(xpm), numGlyphs);
+        icon.addPixmap(QPixmap::fromImage(LookImage(looks[0])), QIcon::Normal);
+        if (looks.size() > 1)
+            icon.addPixmap(QPixmap::fromImage(LookImage(looks[1])), QIcon::Disabled);
+    }
     return icon;
 }
 
@@ -70,10 +76,10 @@ TBitBtn::TImpl::TImpl(TBitBtn& button, TForm* owner, const TControlDesign& desig
     setFocusPolicy(Qt::StrongFocus);
     if (ButtonKind == bkClose) {
         setText(QStringLiteral("&Close"));
-        setIcon(GlyphIcon(CloseGlyph, 2));
+        setIcon(GlyphIcon(CloseGlyphs, 2));
     } else {
         setText(ToQString(design.Caption));
-        if (design.Glyph)
+        if (!design.Glyph.empty())
             setIcon(GlyphIcon(design.Glyph, design.NumGlyphs));
     }
     setIconSize(QSize(16, 16));

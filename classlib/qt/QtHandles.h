@@ -44,9 +44,9 @@ QString AccessibleName(const QString& caption);
 // the same on every control that shows it itself.
 void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& palette);
 
-// Splits an XPM picture into its looks and makes the bottom-left pixel's
-// colour transparent in each.
-QIcon GlyphIcon(const char* const* xpm, int numGlyphs);
+// Splits each drawing of a picture into its looks, with the bottom-left
+// pixel's colour transparent in each, and gives the icon every size.
+QIcon GlyphIcon(TGlyphSizes drawings, int numGlyphs);
 
 struct TApplication::TImpl : QApplication {
     TImpl(int& argc, char** argv);

@@ -3,7 +3,7 @@
 #include "WideText.h"
 #include "XpmImage.h"
 
-#include "pictures/CloseBtn.xpm"
+#include "pictures/CloseGlyphs.h"
 
 #include <cstring>
 
@@ -56,12 +56,13 @@ void MakeLookBitmaps(const TXpmImage& look, TLookBitmaps& bitmaps)
 
 // The button's image list holds one picture per button state (normal, hot,
 // pressed, disabled, default, stylus hot); all but the disabled state show
-// the normal look. The looks are scaled to `size` pixels square.
-HIMAGELIST MakeButtonImages(const char* const* xpm, int numGlyphs, int size)
+// the normal look. The pictures are the drawing `size` pixels square or the
+// next one up, as drawn; only a size above every drawing is scaled.
+HIMAGELIST MakeButtonImages(TGlyphSizes drawings, int numGlyphs, int size)
 {
-    const std::vector<TXpmImage> looks = SplitGlyphLooks(ReadXpm(xpm), numGlyphs);
-    const TXpmImage normal = ScaledXpm(looks[0], size, size);
-    const TXpmImage disabled = ScaledXpm(looks.size() > 1 ? looks[1] : looks[0], size, size);
+    const std::vector<TXpmImage> looks = GlyphLooksAtSize(drawings, numGlyphs, size);
+    const TXpmImage& normal = looks[0];
+    const TXpmImage& disabled = looks.size() > 1 ? looks[1] : looks[0];
     HIMAGELIST images = ImageList_Create(normal.Width, normal.Height, ILC_COLOR32 | ILC_MASK, 6, 0);
     if (!images)
         throw Exception("Unable to create a button picture.");
@@ -87,8 +88,9 @@ TBitBtn::TImpl::~TImpl()
         ImageList_Destroy(Images);
 }
 
-// The 16-pixel pictures grow with the density: 20 pixels at 120 pixels per
-// inch, 24 at 144, 32 at 192.
+// The pictures follow the density: the 16-pixel drawing at 96 pixels per
+// inch, the 24-pixel one at 120 and 144, the 32-pixel one at 192, and above
+// that the 32-pixel one scaled up.
 void TBitBtn::TImpl::ShowPicture(const TForm::TImpl& form)
 {
     HIMAGELIST previous = Images;
@@ -116,9 +118,9 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
                                             if (code == BN_CLICKED)
                                                 Click();
                                         });
-    Handle->Glyph = closeKind ? CloseGlyph : design.Glyph;
+    Handle->Glyph = closeKind ? TGlyphSizes(CloseGlyphs) : design.Glyph;
     Handle->NumGlyphs = closeKind ? 2 : design.NumGlyphs;
-    if (Handle->Glyph) {
+    if (!Handle->Glyph.empty()) {
         Handle->ShowPicture(form);
         form.OnDpiChanged([impl = Handle.get(), &form] { impl->ShowPicture(form); });
     }

@@ -143,7 +143,7 @@ struct TRadioGroup::TImpl {
 struct TBitBtn::TImpl {
     HWND Handle = nullptr;
     HIMAGELIST Images = nullptr;
-    const char* const* Glyph = nullptr;
+    TGlyphSizes Glyph = {};
     int NumGlyphs = 1;
     // Gives the button its picture at the form's density.
     void ShowPicture(const TForm::TImpl& form);

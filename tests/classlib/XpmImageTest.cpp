@@ -1,6 +1,6 @@
 // The library's XPM reader, which both back ends draw button pictures with:
 // colours and None, the looks cut side by side with the bottom-left colour
-// transparent, and the nearest-pixel scaling for denser screens.
+// transparent, the nearest-pixel scaling, and the drawing a density takes.
 #include "XpmImage.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,37 @@ TEST(XpmImage, ScalingTakesEachPixelFromTheNearestOne)
     EXPECT_EQ(grown.Pixels, (std::vector<std::uint32_t>{a, a, b, b, b, /**/ c, c, d, d, d, /**/ c, c, d, d, d}));
     EXPECT_EQ(ScaledXpm(picture, 2, 2).Pixels, picture.Pixels);
     EXPECT_EQ(ScaledXpm(grown, 2, 2).Pixels, (std::vector<std::uint32_t>{a, b, c, d}));
+}
+
+TEST(XpmImage, ADensityTakesTheSmallestDrawingBigEnoughAndScalesOnlyPastTheLargest)
+{
+    // One look per drawing, 2, 3 and 4 pixels square, each of its own colour;
+    // the bottom-left pixel is the transparent olive.
+    const char* const two[] = {"2 2 2 1", "o c #808000", "a c #000001", "aa", "oa"};
+    const char* const three[] = {"3 3 2 1", "o c #808000", "b c #000002", "bbb", "bbb", "obb"};
+    const char* const four[] = {"4 4 2 1", "o c #808000", "c c #000003", "cccc", "cccc", "cccc", "occc"};
+    const char* const* const drawings[] = {two, three, four};
+    struct TCase {
+        int Size;
+        int Width;
+        std::uint32_t Colour;
+    } const cases[] = {
+        {1, 2, 0xFF000001u},  // none smaller than the first
+        {2, 2, 0xFF000001u},
+        {3, 3, 0xFF000002u},
+        {4, 4, 0xFF000003u},
+        {6, 6, 0xFF000003u},  // the largest, scaled
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Size);
+        const std::vector<TXpmImage> looks = GlyphLooksAtSize(drawings, 1, row.Size);
+        ASSERT_EQ(looks.size(), 1u);
+        EXPECT_EQ(looks[0].Width, row.Width);
+        EXPECT_EQ(looks[0].Height, row.Width);
+        EXPECT_EQ(looks[0].Pixels.front(), row.Colour);
+        EXPECT_EQ(looks[0].Pixels[std::size_t(row.Width) * std::size_t(row.Width - 1)], 0u);
+    }
+    EXPECT_THROW(GlyphLooksAtSize({}, 1, 16), std::invalid_argument);
 }
 
 }  // namespace

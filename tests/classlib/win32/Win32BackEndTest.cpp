@@ -43,15 +43,26 @@ TEST(WideText, EveryCharacterCrossesTheApiWhole)
 }
 
 constexpr const char* RadioItems[] = {"One", "Two"};
-const char* const Glyph[] = {
-    "32 16 2 1", ". c #808000", "k c #000000",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-    "................................",
+// A picture drawn at 16, 24 and 32 pixels, each drawing's looks filled with
+// colours of their own (normal, then disabled) but for the transparent olive
+// of the bottom row.
+struct TTestDrawing {
+    std::vector<std::string> Lines;
+    std::vector<const char*> Xpm;
+    TTestDrawing(int size, const char* normal, const char* disabled)
+    {
+        Lines = {std::to_string(2 * size) + " " + std::to_string(size) + " 3 1", ". c #808000",
+                 std::string("n c ") + normal, std::string("d c ") + disabled};
+        for (int y = 0; y + 1 < size; ++y)
+            Lines.push_back(std::string(std::size_t(size), 'n') + std::string(std::size_t(size), 'd'));
+        Lines.push_back(std::string(std::size_t(2 * size), '.'));
+        for (const std::string& line : Lines)
+            Xpm.push_back(line.c_str());
+    }
 };
+const TTestDrawing Drawings[] = {{16, "#000000", "#808080"}, {24, "#FF0000", "#800000"}, {32, "#0000FF", "#000080"}};
+const char* const* const Glyph[] = {Drawings[0].Xpm.data(), Drawings[1].Xpm.data(), Drawings[2].Xpm.data()};
+
 
 class Win32FormTest : public ::testing::Test {
 protected:
@@ -193,6 +204,52 @@ TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
     EXPECT_EQ(width, 16);
     EXPECT_EQ(height, 16);
     EXPECT_EQ(list.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_LEFT));
+}
+
+// At each density the image list holds the drawing at least as big as the
+// 16 pixels scaled, as drawn, and the 32-pixel one scaled only above it.
+TEST_F(Win32FormTest, AButtonTakesTheDrawingItsDensityNeeds)
+{
+    struct TCase {
+        int Dpi;
+        int Size;
+        COLORREF Normal, Disabled;
+    } const cases[] = {
+        {96, 16, RGB(0, 0, 0), RGB(128, 128, 128)},  {120, 24, RGB(255, 0, 0), RGB(128, 0, 0)},
+        {144, 24, RGB(255, 0, 0), RGB(128, 0, 0)},   {192, 32, RGB(0, 0, 255), RGB(0, 0, 128)},
+        {288, 48, RGB(0, 0, 255), RGB(0, 0, 128)},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Dpi);
+        RECT suggested{10, 10, 10 + MulDiv(400, row.Dpi, 96), 10 + MulDiv(300, row.Dpi, 96)};
+        SendMessageW(FormWindow(), WM_DPICHANGED, MAKEWPARAM(row.Dpi, row.Dpi), reinterpret_cast<LPARAM>(&suggested));
+        BUTTON_IMAGELIST list{};
+        ASSERT_TRUE(SendMessageW(ImplOf(*Button).Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+        int width = 0, height = 0;
+        ImageList_GetIconSize(list.himl, &width, &height);
+        EXPECT_EQ(width, row.Size);
+        EXPECT_EQ(height, row.Size);
+        // Each state's picture drawn over white: its look's colour at the
+        // top left and right edge, the white through the transparent bottom row.
+        constexpr int DisabledState = 3;
+        for (int state = 0; state < 6; ++state) {
+            SCOPED_TRACE(state);
+            HDC screen = GetDC(nullptr);
+            HDC canvas = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+            ReleaseDC(nullptr, screen);
+            HGDIOBJ previous = SelectObject(canvas, bitmap);
+            RECT all{0, 0, 64, 64};
+            FillRect(canvas, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            ImageList_Draw(list.himl, state, canvas, 0, 0, ILD_NORMAL);
+            EXPECT_EQ(GetPixel(canvas, 0, 0), state == DisabledState ? row.Disabled : row.Normal);
+            EXPECT_EQ(GetPixel(canvas, row.Size - 1, row.Size / 2), state == DisabledState ? row.Disabled : row.Normal);
+            EXPECT_EQ(GetPixel(canvas, 0, row.Size - 1), RGB(255, 255, 255));
+            SelectObject(canvas, previous);
+            DeleteObject(bitmap);
+            DeleteDC(canvas);
+        }
+    }
 }
 
 TEST_F(Win32FormTest, ALabelFitsItsCaptionUnlessItKeepsItsSize)
