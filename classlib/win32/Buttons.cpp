@@ -124,6 +124,7 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
     }
     if (design.Default)
         form.SetDefaultButton(Handle->Handle);
+    form.AddNamed(Handle->Handle, design);
     form.AddHint(Handle->Handle, design.Hint);
 }
 

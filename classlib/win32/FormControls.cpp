@@ -1,5 +1,6 @@
 // The form's controls: made as child windows at their design's place, laid
-// out anew at another density, and given their tooltips.
+// out anew at another density, tied to the labels that name them, and given
+// their tooltips.
 #include "Win32Handles.h"
 
 #include "WideText.h"
@@ -86,6 +87,16 @@ HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& 
     ExtentWidth = std::max(ExtentWidth, static_cast<int>(place.right));
     ExtentHeight = std::max(ExtentHeight, static_cast<int>(place.bottom));
     return control;
+}
+
+void TForm::TImpl::AddNamed(HWND control, const TControlDesign& design)
+{
+    NamedControls.emplace_back(&design, control);
+}
+
+void TForm::TImpl::AddLabel(HWND label, const TControlDesign& named)
+{
+    Labels.emplace_back(label, &named);
 }
 
 void TForm::TImpl::AddHint(HWND control, std::string_view hint)

@@ -51,8 +51,15 @@ struct TForm::TImpl {
     // Shows `hint` as the tooltip of `control`; an empty hint shows none.
     void AddHint(HWND control, std::string_view hint);
     void SetDefaultButton(HWND button);
+    // Called by each control with the window that stands for its design (a
+    // radio group's first item), and by each label whose design names a
+    // control, with that control's design: Show() puts the label just
+    // before the control in z-order.
+    void AddNamed(HWND control, const TControlDesign& design);
+    void AddLabel(HWND label, const TControlDesign& named);
     // Puts the controls in z-order by tab order (the dialog manager tabs in
-    // z-order), shows the window and gives the focus to the first tab stop.
+    // z-order), each label just before the control it names, shows the
+    // window and gives the focus to the first tab stop.
     void Show();
     void Close();
 
@@ -102,6 +109,8 @@ private:
     };
     RECT PlaceOf(const TChild& child) const;  // FormControls.cpp
     std::vector<TChild> Children;
+    std::vector<std::pair<const TControlDesign*, HWND>> NamedControls;
+    std::vector<std::pair<HWND, const TControlDesign*>> Labels;  // each label and the design it names
     std::map<int, std::function<void(int code)>> CommandHandlers;
     std::list<std::wstring> HintTexts;  // tooltips keep pointers to these
     HWND Tooltips = nullptr;

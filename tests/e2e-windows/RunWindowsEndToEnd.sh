@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Drives the Windows program, Altrova.exe, under wine in a private X server
 # (Xvfb with openbox as window manager) with real key events (xdotool), and
-# looks at its window with WindowProbe.exe: the layout, the tab order with
-# the moving default frame (by keys and by a click), Enter and Esc, the open
-# and save dialogs (starting names, the filter chosen last, Cancel, the
-# overwrite question), the description's exact text (a typed line break,
+# looks at its window with WindowProbe.exe: the layout, the fields' names by
+# their labels, the tab order with the moving default frame (by keys and by
+# a click), Enter and Esc, the open and save dialogs (starting names, the
+# filter chosen last, Cancel, the overwrite question), the description's exact text (a typed line break,
 # characters beyond the BMP), the outcome boxes with caption and icon, the
 # access key C, the close box and the exit code; in a shrunken window the
 # focus scrolls into view and the wheel scrolls; the file dialogs leave the
@@ -91,6 +91,17 @@ step "the window: caption, size, place, controls"
 start_program
 probe controls >"$work/controls.txt"
 diff -u "$expected_controls" "$work/controls.txt" || fail "the window's controls differ"
+
+step "each edit box and the list are named by their label, by Windows' rule"
+# The probe walks z-order as Windows' accessibility does; wine's own names
+# differ from Windows' there (it looks past a button, never names a list).
+probe names >"$work/names.txt"
+diff -u - "$work/names.txt" <<'EOF' || fail "a field lacks its label's name"
+ListBox|24,104 425x97|Input Files
+Edit|24,232 425x21|Output File
+Edit|24,40 425x33|Description
+Edit|72,288 41x21|ZOffset
+EOF
 
 step "the tab order, and the default frame on the focused button"
 tab_order=(

@@ -1,7 +1,8 @@
 // The Win32 back end's own rules, seen through the native windows behind the
 // interface: text crossing the API whole, button pictures, tooltips (radio
-// items show their group's hint), the description box's keys, files dropped
-// from Explorer, and the stop-icon box for an error escaping a handler.
+// items show their group's hint), labels before the controls they name, the
+// description box's keys, files dropped from Explorer, and the stop-icon box
+// for an error escaping a handler.
 #include "Win32Handles.h"
 
 #include "WideText.h"
@@ -287,6 +288,47 @@ TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
     const RECT right = PlaceOf(ImplOf(*Button).Handle);
     EXPECT_LT(right.left, down.left);
     EXPECT_EQ(right.top, down.top);
+}
+
+// Windows' screen readers name a list or an edit box by the label just
+// before it in z-order; each label stands there, whether made before its
+// control or after it, and the tab stops keep their order.
+TEST(Win32Labels, EachLabelStandsJustBeforeItsControlAndTheTabOrderStays)
+{
+    static constexpr TControlDesign ListDesign{.Left = 8, .Top = 24, .Width = 100, .Height = 50, .TabOrder = 1};
+    static constexpr TControlDesign EditDesign{.Left = 8, .Top = 100, .Width = 100, .Height = 21, .TabOrder = 0};
+    static constexpr TControlDesign ButtonDesign{.Left = 120, .Top = 24, .Width = 75, .Height = 22,
+                                                 .Caption = "Go", .TabOrder = 2};
+    TForm form{TFormDesign{.Caption = "Form", .Left = 10, .Top = 10, .Width = 300, .Height = 200}};
+    TLabel* editLabel = new TLabel(&form, {.Left = 8, .Top = 84, .Width = 40, .Height = 13, .Caption = "Edit",
+                                           .FocusControl = &EditDesign});
+    TListBox* list = new TListBox(&form, ListDesign);
+    TEdit* edit = new TEdit(&form, EditDesign);
+    new TBitBtn(&form, ButtonDesign);
+    TLabel* listLabel = new TLabel(&form, {.Left = 8, .Top = 8, .Width = 40, .Height = 13, .Caption = "List",
+                                           .FocusControl = &ListDesign});
+    form.Show();
+    HWND window = ImplOf(form).Handle;
+    struct TCase {
+        const char* Name;
+        HWND Control, Label;
+    } const cases[] = {
+        {"label made before", ImplOf(*edit).Handle, ImplOf(*editLabel).Handle},
+        {"label made after", ImplOf(*list).Handle, ImplOf(*listLabel).Handle},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(GetWindow(row.Control, GW_HWNDPREV), row.Label);
+    }
+    std::vector<std::wstring> tabs;
+    HWND first = GetNextDlgTabItem(window, nullptr, FALSE), stop = first;
+    do {
+        wchar_t name[32] = {};
+        GetClassNameW(stop, name, 32);
+        tabs.emplace_back(name);
+        stop = GetNextDlgTabItem(window, stop, FALSE);
+    } while (stop && stop != first && tabs.size() < 10);
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Edit", L"ListBox", L"Button"}));
 }
 
 // A close asked for while a modal box has the window disabled (typed during
