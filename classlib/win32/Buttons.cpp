@@ -116,6 +116,8 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
                                             if (code == BN_CLICKED)
                                                 Click();
                                         });
+    // Captions carry leading blanks for their place beside the picture.
+    SetAccessibleName(Handle->Handle, AccessibleName(caption));
     Handle->Glyph = closeKind ? CloseGlyph : design.Glyph;
     Handle->NumGlyphs = closeKind ? 2 : design.NumGlyphs;
     if (Handle->Glyph) {

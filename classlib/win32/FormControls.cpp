@@ -103,6 +103,7 @@ void TForm::TImpl::AddHint(HWND control, std::string_view hint)
 {
     if (hint.empty())
         return;
+    SetAccessibleDescription(control, hint);
     if (!Tooltips) {
         Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle, nullptr,

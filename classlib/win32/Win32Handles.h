@@ -48,7 +48,8 @@ struct TForm::TImpl {
     void OnDpiChanged(std::function<void()> handler);
     // A length of the design (96 pixels per inch) at the form's density.
     int Scale(int length) const { return MulDiv(length, Dpi, 96); }
-    // Shows `hint` as the tooltip of `control`; an empty hint shows none.
+    // Shows `hint` as the tooltip of `control` and makes it the control's
+    // accessible description; an empty hint shows none.
     void AddHint(HWND control, std::string_view hint);
     void SetDefaultButton(HWND button);
     // Called by each control with the window that stands for its design (a
@@ -163,6 +164,15 @@ struct TBitBtn::TImpl {
 
 // The text of a window, as UTF-8.
 std::string WindowText(HWND window);
+
+// What assistive tools read of a control where the system's own answer does
+// not serve (Accessibility.cpp): its name (a button's, whose caption holds
+// blanks for the layout) and its description (its hint).
+void SetAccessibleName(HWND control, std::string_view name);
+void SetAccessibleDescription(HWND control, std::string_view description);
+// The name assistive tools speak for a caption: without its access-key mark
+// and without the blanks that place it on the screen.
+std::string AccessibleName(std::string_view caption);
 
 // The text a message box shows for `text`: runs without a blank that are too
 // wide for the box's line, at the given density, get line breaks.

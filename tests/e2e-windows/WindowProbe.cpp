@@ -5,13 +5,16 @@
 // is, the window's density and whether each label's text fits its place.
 // Prints UTF-8. The probe is aware of each monitor's density itself, so it
 // sees the program's own pixels. For assistive tools: the name Windows' rule
-// gives each edit box and list box.
+// gives each edit box and list box, and each control's name and description
+// as MSAA reports them.
 //
-// Usage: WindowProbe controls | focus | active | list | client | dpi | labels | box | names
+// Usage: WindowProbe controls | focus | active | list | client | dpi | labels | box | names | msaa
 #ifndef UNICODE
 #define UNICODE
 #endif
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -191,6 +194,20 @@ std::string NameByLabel(HWND control)
     return "(none)";
 }
 
+// A text of the control's MSAA object, or "(none)" where it has none.
+std::string AccessibleText(IAccessible* accessible, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*))
+{
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if ((accessible->*get)(self, &text) != S_OK || !text)
+        return "(none)";
+    const std::string result = Utf8(std::wstring(text, SysStringLen(text)));
+    SysFreeString(text);
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -357,6 +374,24 @@ int wmain(int argc, wchar_t** argv)
         }
         return 0;
     }
-    std::puts("usage: WindowProbe controls | focus | active | list | client | dpi | labels | box | names");
+    if (command == L"msaa") {
+        // Each control's MSAA object, as a screen reader asks for it.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            IAccessible* accessible = nullptr;
+            std::string name = "(no object)", description = "(no object)";
+            if (SUCCEEDED(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&accessible)))) {
+                name = AccessibleText(accessible, &IAccessible::get_accName);
+                description = AccessibleText(accessible, &IAccessible::get_accDescription);
+                accessible->Release();
+            }
+            std::printf("%s|%s|%s|%s\n", ClassName(child).c_str(), Place(child).c_str(), Escaped(name).c_str(),
+                        Escaped(description).c_str());
+        }
+        CoUninitialize();
+        return 0;
+    }
+    std::puts("usage: WindowProbe controls | focus | active | list | client | dpi | labels | box | names | msaa");
     return 2;
 }
