@@ -118,6 +118,8 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
                                             if (code == BN_CLICKED)
                                                 Click();
                                         });
+    // Captions carry leading blanks for their place beside the picture.
+    SetAccessibleName(Handle->Handle, AccessibleName(caption));
     Handle->Glyph = closeKind ? TGlyphSizes(CloseGlyphs) : design.Glyph;
     Handle->NumGlyphs = closeKind ? 2 : design.NumGlyphs;
     if (!Handle->Glyph.empty()) {
@@ -126,6 +128,7 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
     }
     if (design.Default)
         form.SetDefaultButton(Handle->Handle);
+    form.AddNamed(Handle->Handle, design);
     form.AddHint(Handle->Handle, design.Hint);
 }
 

@@ -1,5 +1,6 @@
 // The form's controls: made as child windows at their design's place, laid
-// out anew at another density, and given their tooltips.
+// out anew at another density, tied to the labels that name them, and given
+// their tooltips.
 #include "Win32Handles.h"
 
 #include "WideText.h"
@@ -88,10 +89,21 @@ HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& 
     return control;
 }
 
+void TForm::TImpl::AddNamed(HWND control, const TControlDesign& design)
+{
+    NamedControls.emplace_back(&design, control);
+}
+
+void TForm::TImpl::AddLabel(HWND label, const TControlDesign& named)
+{
+    Labels.emplace_back(label, &named);
+}
+
 void TForm::TImpl::AddHint(HWND control, std::string_view hint)
 {
     if (hint.empty())
         return;
+    SetAccessibleDescription(control, hint);
     if (!Tooltips) {
         Tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle, nullptr,

@@ -35,17 +35,31 @@ void TForm::Close()
 void TForm::TImpl::Show()
 {
     // Tab stops first, in tab order; then the rest in the order they were made.
-    std::vector<TChild> order = Children;
-    std::stable_sort(order.begin(), order.end(), [](const TChild& a, const TChild& b) {
+    std::vector<TChild> sorted = Children;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TChild& a, const TChild& b) {
         const bool aStops = a.TabOrder != NoTabStop, bStops = b.TabOrder != NoTabStop;
         if (aStops != bStops)
             return aStops;
         return aStops && a.TabOrder < b.TabOrder;
     });
+    std::vector<HWND> order;
+    for (const TChild& child : sorted)
+        order.push_back(child.Handle);
+    // Screen readers name a control without a text of its own (a list, an
+    // edit box) by the static text just before it in z-order. Labels take
+    // no focus, so moving them leaves the tab order as it is.
+    for (const auto& [label, named] : Labels) {
+        const auto control = std::find_if(NamedControls.begin(), NamedControls.end(),
+                                          [named](const auto& entry) { return entry.first == named; });
+        if (control == NamedControls.end())
+            continue;
+        order.erase(std::find(order.begin(), order.end(), label));
+        order.insert(std::find(order.begin(), order.end(), control->second), label);
+    }
     HWND previous = HWND_TOP;
-    for (const TChild& child : order) {
-        SetWindowPos(child.Handle, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = child.Handle;
+    for (HWND control : order) {
+        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
     }
     UpdateScrollBars();
     ShowWindow(Handle, SW_SHOWNORMAL);

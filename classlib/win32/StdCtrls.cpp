@@ -52,7 +52,7 @@ std::wstring WithCrLf(std::string_view text)
 
 // A label sizes itself to its caption in the form's font unless it is marked
 // as keeping its design's size; either way it draws its caption on one line
-// where it fits.
+// where it fits. One that names a control stands just before it in z-order.
 TLabel::TLabel(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
 {
     const DWORD alignment = design.Alignment == taRightJustify ? SS_RIGHT
@@ -62,6 +62,8 @@ TLabel::TLabel(TForm* owner, const TControlDesign& design) : TControl(owner), Ha
     Handle->Handle = ImplOf(*owner).CreateControl(WC_STATICW, std::string(design.Caption), alignment | WS_GROUP, 0,
                                                  design.Left, design.Top, design.Width, design.Height, NoTabStop,
                                                  {}, design.AutoSize);
+    if (design.FocusControl)
+        ImplOf(*owner).AddLabel(Handle->Handle, *design.FocusControl);
 }
 
 TLabel::~TLabel() = default;
@@ -85,6 +87,7 @@ TListBox::TListBox(TForm* owner, const TControlDesign& design) : TControl(owner)
         setItemHeight();
         form.OnDpiChanged(setItemHeight);
     }
+    form.AddNamed(Handle->Handle, design);
     form.AddHint(Handle->Handle, design.Hint);
 }
 
@@ -145,6 +148,7 @@ TEdit::TEdit(TForm* owner, const TControlDesign& design) : TControl(owner), Hand
     Handle->Handle = form.CreateControl(WC_EDITW, std::string(design.Caption),
                                         ES_AUTOHSCROLL | WS_GROUP | TabStop(design.TabOrder), WS_EX_CLIENTEDGE,
                                         design.Left, design.Top, design.Width, design.Height, design.TabOrder);
+    form.AddNamed(Handle->Handle, design);
     form.AddHint(Handle->Handle, design.Hint);
 }
 
@@ -173,6 +177,7 @@ TMemo::TMemo(TForm* owner, const TControlDesign& design) : TControl(owner), Hand
                                         design.TabOrder);
     SetWindowSubclass(Handle->Handle, MemoProc, 1, 0);
     SetText(std::string(design.Caption));
+    form.AddNamed(Handle->Handle, design);
     form.AddHint(Handle->Handle, design.Hint);
 }
 
@@ -197,6 +202,7 @@ TCheckBox::TCheckBox(TForm* owner, const TControlDesign& design)
     Handle->Handle = form.CreateControl(WC_BUTTONW, std::string(design.Caption),
                                         BS_AUTOCHECKBOX | WS_GROUP | TabStop(design.TabOrder), 0, design.Left,
                                         design.Top, design.Width, design.Height, design.TabOrder);
+    form.AddNamed(Handle->Handle, design);
     form.AddHint(Handle->Handle, design.Hint);
 }
 
@@ -244,6 +250,7 @@ TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
             form.AddHint(Handle->Buttons.back(), design.Hint);
         }
     }
+    form.AddNamed(Handle->Buttons.empty() ? Handle->Frame : Handle->Buttons.front(), design);
     form.AddHint(Handle->Frame, design.Hint);
     SetItemIndex(design.ItemIndex);
 }

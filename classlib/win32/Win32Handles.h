@@ -48,11 +48,19 @@ struct TForm::TImpl {
     void OnDpiChanged(std::function<void()> handler);
     // A length of the design (96 pixels per inch) at the form's density.
     int Scale(int length) const { return MulDiv(length, Dpi, 96); }
-    // Shows `hint` as the tooltip of `control`; an empty hint shows none.
+    // Shows `hint` as the tooltip of `control` and makes it the control's
+    // accessible description; an empty hint shows none.
     void AddHint(HWND control, std::string_view hint);
     void SetDefaultButton(HWND button);
+    // Called by each control with the window that stands for its design (a
+    // radio group's first item), and by each label whose design names a
+    // control, with that control's design: Show() puts the label just
+    // before the control in z-order.
+    void AddNamed(HWND control, const TControlDesign& design);
+    void AddLabel(HWND label, const TControlDesign& named);
     // Puts the controls in z-order by tab order (the dialog manager tabs in
-    // z-order), shows the window and gives the focus to the first tab stop.
+    // z-order), each label just before the control it names, shows the
+    // window and gives the focus to the first tab stop.
     void Show();
     void Close();
 
@@ -102,6 +110,8 @@ private:
     };
     RECT PlaceOf(const TChild& child) const;  // FormControls.cpp
     std::vector<TChild> Children;
+    std::vector<std::pair<const TControlDesign*, HWND>> NamedControls;
+    std::vector<std::pair<HWND, const TControlDesign*>> Labels;  // each label and the design it names
     std::map<int, std::function<void(int code)>> CommandHandlers;
     std::list<std::wstring> HintTexts;  // tooltips keep pointers to these
     HWND Tooltips = nullptr;
@@ -154,6 +164,15 @@ struct TBitBtn::TImpl {
 
 // The text of a window, as UTF-8.
 std::string WindowText(HWND window);
+
+// What assistive tools read of a control where the system's own answer does
+// not serve (Accessibility.cpp): its name (a button's, whose caption holds
+// blanks for the layout) and its description (its hint).
+void SetAccessibleName(HWND control, std::string_view name);
+void SetAccessibleDescription(HWND control, std::string_view description);
+// The name assistive tools speak for a caption: without its access-key mark
+// and without the blanks that place it on the screen.
+std::string AccessibleName(std::string_view caption);
 
 // The text a message box shows for `text`: runs without a blank that are too
 // wide for the box's line, at the given density, get line breaks.

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Drives the Windows program, Altrova.exe, under wine in a private X server
 # (Xvfb with openbox as window manager) with real key events (xdotool), and
-# looks at its window with WindowProbe.exe: the layout, the tab order with
-# the moving default frame (by keys and by a click), Enter and Esc, the open
-# and save dialogs (starting names, the filter chosen last, Cancel, the
-# overwrite question), the description's exact text (a typed line break,
-# characters beyond the BMP), the outcome boxes with caption and icon, the
-# access key C, the close box and the exit code; in a shrunken window the
-# focus scrolls into view and the wheel scrolls; the file dialogs leave the
-# current folder as it was. Leaves a screenshot of the window in the artifact
-# folder.
+# looks at its window with WindowProbe.exe: the layout, the fields' names by
+# their labels, each control's name and description through MSAA, the tab
+# order with the moving default frame (by keys and by a click), Enter and
+# Esc, the open and save dialogs (starting names, the filter chosen last,
+# Cancel, the overwrite question), the description's exact text (a typed
+# line break, characters beyond the BMP), the outcome boxes with caption and
+# icon, the access key C, the close box and the exit code; in a shrunken
+# window the focus scrolls into view and the wheel scrolls; the file dialogs
+# leave the current folder as it was. Leaves a screenshot of the window in
+# the artifact folder.
 #
 # Usage: RunWindowsEndToEnd.sh ALTROVA_EXE PROBE_EXE SAMPLE_LOG EXPECTED_KML EXPECTED_CONTROLS ARTIFACTS WINE_PREFIX
 set -euo pipefail
@@ -91,6 +92,43 @@ step "the window: caption, size, place, controls"
 start_program
 probe controls >"$work/controls.txt"
 diff -u "$expected_controls" "$work/controls.txt" || fail "the window's controls differ"
+
+step "each edit box and the list are named by their label, by Windows' rule"
+# The probe walks z-order as Windows' accessibility does; wine's own names
+# differ from Windows' there (it looks past a button, never names a list).
+probe names >"$work/names.txt"
+diff -u - "$work/names.txt" <<'EOF' || fail "a field lacks its label's name"
+ListBox|24,104 425x97|Input Files
+Edit|24,232 425x21|Output File
+Edit|24,40 425x33|Description
+Edit|72,288 41x21|ZOffset
+EOF
+
+step "MSAA: each control's name and description, buttons without their blanks, hints as descriptions"
+# The names of edit boxes and the list are wine's own there, so left out.
+probe msaa | awk -F'|' -v OFS='|' '$1 == "Edit" || $1 == "ListBox" { $3 = "*" } { print }' >"$work/msaa.txt"
+feet_hint="Use this if you need to force the altitude to be converted from feet to meters.  Normally it determines this automatically from the units in the file header."
+group_hint="Select which field is used for altitude"
+diff -u - "$work/msaa.txt" <<EOF || fail "a control's name or description differs"
+Static|24,88 48x13|Input Files|(none)
+ListBox|24,104 425x97|*|(none)
+Button|472,104 75x22|Add|(none)
+Static|24,216 51x13|Output File|(none)
+Edit|24,232 425x21|*|(none)
+Button|472,312 75x25|Close|(none)
+Button|368,304 89x33|Convert|Run the conversion
+Button|472,232 75x22|Select|(none)
+Button|472,136 75x22|Delete|(none)
+Static|24,24 53x13|Description|(none)
+Edit|24,40 425x33|*|Describe your flight
+Button|24,320 145x17|Convert Feet to Meters|$feet_hint
+Static|24,291 41x13|ZOffset|(none)
+Edit|72,288 41x21|*|Add an offset to the altitudes in the data
+Button|168,287 177x15|Barometer|$group_hint
+Button|168,302 177x15|GPS|$group_hint
+Button|168,317 177x15|Clamp to Ground (Walk/Drive)|$group_hint
+Button|160,272 193x65|Altitude Source|$group_hint
+EOF
 
 step "the tab order, and the default frame on the focused button"
 tab_order=(

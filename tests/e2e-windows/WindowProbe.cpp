@@ -4,13 +4,17 @@
 // active window (a message box or dialog) with its texts and where its icon
 // is, the window's density and whether each label's text fits its place.
 // Prints UTF-8. The probe is aware of each monitor's density itself, so it
-// sees the program's own pixels.
+// sees the program's own pixels. For assistive tools: the name Windows' rule
+// gives each edit box and list box, and each control's name and description
+// as MSAA reports them.
 //
-// Usage: WindowProbe controls | focus | active | list | client | dpi | labels | box
+// Usage: WindowProbe controls | focus | active | list | client | dpi | labels | box | names | msaa
 #ifndef UNICODE
 #define UNICODE
 #endif
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -159,6 +163,49 @@ std::wstring WideText(HWND window)
     wide.resize(std::size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(),
                                                 int(wide.size()))));
     return wide;
+}
+
+// The name Windows' accessibility gives a control without a text of its own
+// (an edit box, a list box): the text of the nearest window before it in
+// z-order that is static text (DLGC_STATIC: a label, a group box), hidden or
+// not, without its access-key mark. The walk passes hidden windows of other
+// kinds and stops at a visible one that starts a group or is a tab stop.
+std::string NameByLabel(HWND control)
+{
+    for (HWND window = GetWindow(control, GW_HWNDPREV); window; window = GetWindow(window, GW_HWNDPREV)) {
+        DWORD_PTR code = 0;
+        SendMessageTimeoutW(window, WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 2000, &code);
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        if (code & DLGC_STATIC) {
+            std::string name;
+            const std::string text = Text(window);
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '&' && i + 1 < text.size())
+                    ++i;
+                name += text[i];
+            }
+            return name;
+        }
+        if (!(style & WS_VISIBLE))
+            continue;
+        if (style & (WS_GROUP | WS_TABSTOP))
+            break;
+    }
+    return "(none)";
+}
+
+// A text of the control's MSAA object, or "(none)" where it has none.
+std::string AccessibleText(IAccessible* accessible, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*))
+{
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if ((accessible->*get)(self, &text) != S_OK || !text)
+        return "(none)";
+    const std::string result = Utf8(std::wstring(text, SysStringLen(text)));
+    SysFreeString(text);
+    return result;
 }
 
 }  // namespace
@@ -320,6 +367,31 @@ int wmain(int argc, wchar_t** argv)
         DeleteObject(messageFont);
         return 0;
     }
-    std::puts("usage: WindowProbe controls | focus | active | list | client | dpi | labels | box");
+    if (command == L"names") {
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassName(child) == "Edit" || ClassName(child) == "ListBox")
+                std::printf("%s|%s|%s\n", ClassName(child).c_str(), Place(child).c_str(), NameByLabel(child).c_str());
+        }
+        return 0;
+    }
+    if (command == L"msaa") {
+        // Each control's MSAA object, as a screen reader asks for it.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            IAccessible* accessible = nullptr;
+            std::string name = "(no object)", description = "(no object)";
+            if (SUCCEEDED(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&accessible)))) {
+                name = AccessibleText(accessible, &IAccessible::get_accName);
+                description = AccessibleText(accessible, &IAccessible::get_accDescription);
+                accessible->Release();
+            }
+            std::printf("%s|%s|%s|%s\n", ClassName(child).c_str(), Place(child).c_str(), Escaped(name).c_str(),
+                        Escaped(description).c_str());
+        }
+        CoUninitialize();
+        return 0;
+    }
+    std::puts("usage: WindowProbe controls | focus | active | list | client | dpi | labels | box | names | msaa");
     return 2;
 }

@@ -1,11 +1,14 @@
 // The Win32 back end's own rules, seen through the native windows behind the
 // interface: text crossing the API whole, button pictures, tooltips (radio
-// items show their group's hint), the description box's keys, files dropped
-// from Explorer, and the stop-icon box for an error escaping a handler.
+// items show their group's hint), labels before the controls they name,
+// button names and hints through MSAA, the description box's keys, files
+// dropped from Explorer, and the stop-icon box for an error escaping a
+// handler.
 #include "Win32Handles.h"
 
 #include "WideText.h"
 
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -344,6 +347,96 @@ TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
     const RECT right = PlaceOf(ImplOf(*Button).Handle);
     EXPECT_LT(right.left, down.left);
     EXPECT_EQ(right.top, down.top);
+}
+
+// Windows' screen readers name a list or an edit box by the label just
+// before it in z-order; each label stands there, whether made before its
+// control or after it, and the tab stops keep their order.
+TEST(Win32Labels, EachLabelStandsJustBeforeItsControlAndTheTabOrderStays)
+{
+    static constexpr TControlDesign ListDesign{.Left = 8, .Top = 24, .Width = 100, .Height = 50, .TabOrder = 1};
+    static constexpr TControlDesign EditDesign{.Left = 8, .Top = 100, .Width = 100, .Height = 21, .TabOrder = 0};
+    static constexpr TControlDesign ButtonDesign{.Left = 120, .Top = 24, .Width = 75, .Height = 22,
+                                                 .Caption = "Go", .TabOrder = 2};
+    TForm form{TFormDesign{.Caption = "Form", .Left = 10, .Top = 10, .Width = 300, .Height = 200}};
+    TLabel* editLabel = new TLabel(&form, {.Left = 8, .Top = 84, .Width = 40, .Height = 13, .Caption = "Edit",
+                                           .FocusControl = &EditDesign});
+    TListBox* list = new TListBox(&form, ListDesign);
+    TEdit* edit = new TEdit(&form, EditDesign);
+    new TBitBtn(&form, ButtonDesign);
+    TLabel* listLabel = new TLabel(&form, {.Left = 8, .Top = 8, .Width = 40, .Height = 13, .Caption = "List",
+                                           .FocusControl = &ListDesign});
+    form.Show();
+    HWND window = ImplOf(form).Handle;
+    struct TCase {
+        const char* Name;
+        HWND Control, Label;
+    } const cases[] = {
+        {"label made before", ImplOf(*edit).Handle, ImplOf(*editLabel).Handle},
+        {"label made after", ImplOf(*list).Handle, ImplOf(*listLabel).Handle},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(GetWindow(row.Control, GW_HWNDPREV), row.Label);
+    }
+    std::vector<std::wstring> tabs;
+    HWND first = GetNextDlgTabItem(window, nullptr, FALSE), stop = first;
+    do {
+        wchar_t name[32] = {};
+        GetClassNameW(stop, name, 32);
+        tabs.emplace_back(name);
+        stop = GetNextDlgTabItem(window, stop, FALSE);
+    } while (stop && stop != first && tabs.size() < 10);
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Edit", L"ListBox", L"Button"}));
+}
+
+// A text of the control's MSAA object, as a screen reader asks for it, or
+// "(none)".
+std::wstring AccessibleText(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*))
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible))))
+        return L"(no object)";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    std::wstring result = L"(none)";
+    if ((accessible->*get)(self, &text) == S_OK && text)
+        result.assign(text, SysStringLen(text));
+    SysFreeString(text);
+    accessible->Release();
+    return result;
+}
+
+// Buttons are named by their captions without the access-key mark and the
+// blanks that place them beside the picture; hints are descriptions.
+TEST(Win32Accessibility, ButtonsAreNamedWithoutBlanksAndHintsAreDescriptions)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TForm form{TFormDesign{.Caption = "Form", .Left = 10, .Top = 10, .Width = 300, .Height = 200}};
+    TBitBtn* add = new TBitBtn(&form, {.Left = 8, .Top = 8, .Width = 75, .Height = 22, .Caption = "  &Add",
+                                       .TabOrder = 0, .Hint = "Add a log", .Glyph = Glyph, .NumGlyphs = 2});
+    TBitBtn* both = new TBitBtn(&form, {.Left = 8, .Top = 40, .Width = 75, .Height = 22,
+                                        .Caption = " Fish && Chips ", .TabOrder = 1});
+    TEdit* edit = new TEdit(&form, {.Left = 8, .Top = 70, .Width = 100, .Height = 21, .TabOrder = 2,
+                                    .Hint = "Gipfel \xF0\x9F\x98\x80"});
+    struct TCase {
+        const char* Name;
+        HWND Control;
+        std::wstring AccessibleName, Description;
+    } const cases[] = {
+        {"blanks and a mark", ImplOf(*add).Handle, L"Add", L"Add a log"},
+        {"an ampersand, no hint", ImplOf(*both).Handle, L"Fish & Chips", L"(none)"},
+        {"an edit box's hint", ImplOf(*edit).Handle, L"(none)", L"Gipfel \U0001F600"},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(AccessibleText(row.Control, &IAccessible::get_accName), row.AccessibleName);
+        EXPECT_EQ(AccessibleText(row.Control, &IAccessible::get_accDescription), row.Description);
+    }
+    CoUninitialize();
 }
 
 // A close asked for while a modal box has the window disabled (typed during
