@@ -4,11 +4,15 @@ the object with the focused state under a running application, and whether
 the window holding it is active.
 
 Usage: AtSpiFocus.py APPLICATION ROLE NAME SECONDS
+       AtSpiFocus.py --centre APPLICATION ROLE NAME
 
 Waits at most SECONDS for the focused object to have the role and the name
 given, in an active window. Prints what it saw last, "role|name|active" or
 "role|name|inactive", or "none|" with the active window's name when no object
 has the focus; the exit code is 0 once the object matches, 1 if it never did.
+
+With --centre, prints the screen position of the middle of the showing
+object with that role and name, for a click; exit code 1 if there is none.
 """
 
 import sys
@@ -61,7 +65,32 @@ def look(application_name):
     return None, "none|active window: %s" % (active[0].name if active else "none")
 
 
+def showing_named(accessible, role, name):
+    if not accessible.getState().contains(pyatspi.STATE_SHOWING) and accessible.getRole() != pyatspi.ROLE_APPLICATION:
+        return None
+    if accessible.getRoleName() == role and accessible.name == name:
+        return accessible
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        found = showing_named(child, role, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def print_centre(application_name, role, name):
+    application = application_named(application_name)
+    found = showing_named(application, role, name) if application is not None else None
+    if found is None:
+        return 1
+    x, y, width, height = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print(x + width // 2, y + height // 2)
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--centre":
+        return print_centre(*sys.argv[2:5])
     application_name, role, name, seconds = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
     deadline = time.monotonic() + seconds
     seen = ""

@@ -6,15 +6,17 @@
 # it still logs each utterance it would speak, and this reads them there.
 # AT-SPI is asked where the focus is. A walk with Tab through the window must
 # reach each control in its order with the control focused in an active
-# window under its name, and Orca must say that name. After the Open dialog,
-# the Save As dialog and the outcome box, each closed by Enter, the control
-# that opened it has the focus again and Orca speaks for the next Tab.
+# window under its name, and Orca must say that name. After the Open dialog
+# and the outcome box, closed by Enter, and the Save As dialog, closed by a
+# click on its Save button, the control that opened it has the focus again
+# and Orca speaks for the next Tab.
 #
 # Every stop is tried and its utterances are listed on standard output and in
 # ARTIFACT_FOLDER/screen-reader.txt; the run fails at the end if any stop did.
 
 here=$(dirname "$0")
 probe() { /usr/bin/python3 "$here/AtSpiFocus.py" Altrova "$@"; }
+probe_centre() { /usr/bin/python3 "$here/AtSpiFocus.py" --centre Altrova "$@" || echo "no $*"; }
 said="$artifacts/screen-reader.txt"
 : >"$said"
 faults=()
@@ -105,17 +107,22 @@ tab_to() {
 }
 
 # A dialog opened by Enter on the focused control, a text typed into it and
-# Enter until it closes; then the control that opened it has the focus again.
+# Enter until it closes, or with a button's name last, clicks on that button;
+# then the control that opened it has the focus again.
 through_dialog() {
-  local title=$1 text=$2 opener=$3 mark role name
+  local title=$1 text=$2 opener=$3 button=${4:-} mark role name
   xdotool key Return
   wait_for "the $title window" xdotool search --onlyvisible --name "^$title\$"
   wait_for "the $title window to take the focus" focused "$title"
   [ -z "$text" ] || xdotool type --delay 20 "$text"
-  # The first Enter may only close the name completion list.
+  # The first Enter or click may only close the name completion list.
   for _ in 1 2 3; do
     mark=$(log_mark)
-    xdotool key Return
+    if [ -z "$button" ]; then
+      xdotool key Return
+    else
+      xdotool mousemove $(probe_centre "push button" "$button") click 1
+    fi
     sleep 0.5
     xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
   done
@@ -149,7 +156,7 @@ xdotool type --delay 10 "$work/out/track"
 tab_to "push button|Close"
 tab_to "push button|Convert"
 tab_to "push button|Select"
-through_dialog "Save As" "$work/out/track.kml" "push button|Select"
+through_dialog "Save As" "$work/out/track.kml" "push button|Select" Save
 tab_to "push button|Delete"
 tab_to "push button|Select" shift+Tab
 tab_to "push button|Convert" shift+Tab
