@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -122,6 +123,20 @@ bool TOpenDialog::Execute()
     }
     useFilter(std::clamp(FilterIndex, 1, std::max(1, int(filters.size()))) - 1);
 
+    // Enter in the name box while its completion list is open closes the
+    // dialog from within the list's key handling, and the list stays open
+    // until the dialog is destroyed. The window manager meanwhile gives the
+    // window below the focus, and Qt ignores a window's activation that
+    // arrives while a popup is open: that window would hold the display's
+    // focus with no active window and no focused control for Qt, nor for
+    // assistive tools. The list closes with the dialog, before that
+    // activation can arrive.
+    if (nameEdit) {
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [nameEdit] {
+            if (QCompleter* completer = nameEdit->completer())
+                completer->popup()->hide();
+        });
+    }
     // Without a window manager nothing gives a new window the focus.
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
     const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

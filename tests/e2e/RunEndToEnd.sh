@@ -15,11 +15,27 @@
 # where it belongs; on the first start the layout tests run in that desktop,
 # and one conversion is made.
 #
-# Usage: RunEndToEnd.sh [--desktops] PROGRAM SAMPLE_LOG EXPECTED_KML ARTIFACT_FOLDER [WINDOW_TESTS]
+# With --screen-reader first, runs instead with Orca and AT-SPI, in a D-Bus
+# session of its own (see ScreenReader.sh).
+#
+# Usage: RunEndToEnd.sh [--desktops|--screen-reader] PROGRAM SAMPLE_LOG EXPECTED_KML ARTIFACT_FOLDER [WINDOW_TESTS]
 set -euo pipefail
 
-desktops=false
+# The session bus, and the AT-SPI bus it starts, live as long as this run;
+# their services get a home of their own.
+if [ "${1:-}" = --screen-reader ] && [ -z "${ALTROVA_PRIVATE_BUS:-}" ]; then
+  bus_home=$(mktemp -d)
+  status=0
+  HOME="$bus_home" XDG_CONFIG_HOME="$bus_home/.config" XDG_CACHE_HOME="$bus_home/.cache" \
+    XDG_DATA_HOME="$bus_home/.local/share" ALTROVA_PRIVATE_BUS=1 \
+    dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$bus_home"
+  exit "$status"
+fi
+
+desktops=false screen_reader=false
 if [ "${1:-}" = --desktops ]; then desktops=true; shift; fi
+if [ "${1:-}" = --screen-reader ]; then screen_reader=true; shift; fi
 program=$1 sample=$2 expected=$3 artifacts=$4 window_tests=${5:-}
 mkdir -p "$artifacts"
 work=$(mktemp -d)
@@ -85,6 +101,10 @@ type_description() {
 
 if $desktops; then
   source "$(dirname "$0")/Desktops.sh"
+  exit 0
+fi
+if $screen_reader; then
+  source "$(dirname "$0")/ScreenReader.sh"
   exit 0
 fi
 
