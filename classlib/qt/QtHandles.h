@@ -150,6 +150,8 @@ struct TListBox::TImpl : QListWidget {
 
 struct TEdit::TImpl : QLineEdit {
     TImpl(TForm* owner, const TControlDesign& design);
+    // An empty box takes the focus without telling of a selection.
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 struct TMemo::TImpl : QPlainTextEdit {

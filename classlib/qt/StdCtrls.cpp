@@ -178,6 +178,12 @@ void TListBox::Clear()
     Handle->clear();
 }
 
+// A one-line box that takes the focus by Tab selects its text. Qt tells
+// assistive tools of that selection and of the caret before it tells them
+// of the focus; a screen reader then takes the caret's move for the move of
+// the focus, reads the text at the caret and, for an empty box, says nothing
+// of it at all. An empty box has nothing to select, so it takes the focus
+// without the selection and its word to assistive tools.
 TEdit::TEdit(TForm* owner, const TControlDesign& design)
     : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
 {
@@ -189,6 +195,17 @@ TEdit::TImpl::TImpl(TForm* owner, const TControlDesign& design)
     : QLineEdit(ToQString(design.Caption), ImplOf(*owner).ClientArea())
 {
     Place(this, owner, design, {this});
+}
+
+void TEdit::TImpl::focusInEvent(QFocusEvent* event)
+{
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byTab && text().isEmpty()) {
+        QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+        return;
+    }
+    QLineEdit::focusInEvent(event);
 }
 
 std::string TEdit::Text() const

@@ -60,7 +60,8 @@ stop_orca() {
 }
 # The stops that failed, told however the run ends.
 report_faults() { ((${#faults[@]} == 0)) || printf '  %s\n' "${faults[@]}" >&2; }
-trap 'report_faults; stop_orca; cleanup' EXIT
+# Orca's whole log stays beside the list of utterances, for a run that fails.
+trap 'report_faults; stop_orca; cp "$work/orca.log" "$artifacts/orca.log" 2>/dev/null; cleanup' EXIT
 
 # What Orca said from a line of its log on: each utterance, " / " between.
 # The echo of a key, which Orca logs with a blank before the voice, is left

@@ -150,3 +150,4 @@ TEST_F(WindowTest, TheDefaultFrameDiffersFromTheFocus)
     EXPECT_TRUE(Look(convert) != convertDefault) << "the default button looks the same with its frame and without";
     EXPECT_TRUE(Look(add) != addPlain);
 }
+
