@@ -76,10 +76,12 @@ log_mark() { echo $(($(wc -l <"$work/orca.log") + 1)); }
 spoke() { utterances_from "$1" | grep -qiw -- "$2"; }
 
 # One stop: the focus as AT-SPI has it and what Orca said since a mark.
+# Orca works through its queue of events in turn; on a busy machine, or
+# with the sanitizer's build, it can be seconds behind.
 check_stop() {
   local mark=$1 role=$2 name=$3 stop=${4:-$3} focus
-  focus=$(probe "$role" "$name" 3) || faults+=("$stop: AT-SPI has the focus at $focus, not $role|$name|active")
-  (for _ in $(seq 1 30); do spoke "$mark" "$name" && exit 0; sleep 0.1; done; exit 1) ||
+  focus=$(probe "$role" "$name" 10) || faults+=("$stop: AT-SPI has the focus at $focus, not $role|$name|active")
+  (for _ in $(seq 1 100); do spoke "$mark" "$name" && exit 0; sleep 0.1; done; exit 1) ||
     faults+=("$stop: Orca said \"$(utterances_from "$mark")\"")
   printf '%-28s AT-SPI %s; Orca: %s\n' "$stop" "$focus" "$(utterances_from "$mark")" | tee -a "$said"
 }
