@@ -184,6 +184,12 @@ stop_desktop() {
   rm -f "$work/display"
 }
 
+# Qt's Wayland platform keeps its protocol objects until the process ends
+# and is unloaded before a sanitizer build checks for leaks, so what it keeps
+# can neither be told from a leak of ours nor suppressed by name; the runs
+# on X11 check for leaks.
+without_leak_check() { export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"; }
+
 # The program native on Wayland logs its protocol, which tells its windows.
 start_program() {
   local setting=$1
@@ -192,6 +198,7 @@ start_program() {
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=$platform
     unset QT_SCALE_FACTOR
     [ "$platform" = wayland ] && export WAYLAND_DEBUG=client || unset WAYLAND_DISPLAY
+    [ "$platform" != wayland ] || without_leak_check
     [ "$setting" != QT_SCALE_FACTOR ] || export QT_SCALE_FACTOR=1.5
     exec "$program"
   ) >"$work/program.log" 2>&1 &
@@ -431,7 +438,7 @@ for row in "${desktop_table[@]}"; do
   if [ -n "$window_tests" ]; then
     (
       export HOME="$work/home" QT_QPA_PLATFORM=$platform
-      [ "$platform" = wayland ] || unset WAYLAND_DISPLAY
+      [ "$platform" = wayland ] && without_leak_check || unset WAYLAND_DISPLAY
       [ "$setting" != QT_SCALE_FACTOR ] || export QT_SCALE_FACTOR=1.5
       exec "$window_tests" --gtest_brief=1 \
         --gtest_filter='WindowTest.ControlsSitAtTheirPlacesInTheClientArea:WindowTest.TextsFitInTheirControls:Labels.*'
