@@ -9,11 +9,12 @@
 # must end at once with one line on standard error and exit code 1.
 #
 # With --desktops first, runs instead on the desktops users have: window
-# managers (openbox, icewm, metacity) on small screens and on a high-density
-# one, at Qt's scale 1.5 and at Xft.dpi 144. On each, five starts must put the
-# whole outer frame
-# where it belongs; on the first start the layout tests run in that desktop,
-# and one conversion is made.
+# managers (openbox, icewm, metacity, mutter, kwin) on small screens and on a
+# high-density one, at Qt's scale 1.5 and at Xft.dpi 144, and the Wayland
+# compositors (weston, mutter, kwin) with the program native and through
+# Xwayland, one of them at scale 2. On each, every start must put the window
+# where it belongs as far as that desktop lets a program say; the layout
+# tests run in that desktop, and one conversion is made.
 #
 # With --screen-reader first, runs instead with Orca and AT-SPI, in a D-Bus
 # session of its own (see ScreenReader.sh).
@@ -39,10 +40,12 @@ if [ "${1:-}" = --screen-reader ]; then screen_reader=true; shift; fi
 program=$1 sample=$2 expected=$3 artifacts=$4 window_tests=${5:-}
 mkdir -p "$artifacts"
 work=$(mktemp -d)
-xvfb_pid="" program_pid="" wm_pid=""
+xvfb_pid="" program_pid="" wm_pid="" session_pid="" bus_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$session_pid" ] && kill "$session_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
