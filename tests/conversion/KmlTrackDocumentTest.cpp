@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -106,6 +106,13 @@ std::string WriteDocument(std::string_view description, TAltitudeSource source,
     return ReadBytes(folder / "track.kml");
 }
 
+// A double's bits, so that -0.0 and 0.0 differ.
+std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 TEST(WrittenCoordinate, IsWhatTheDocumentsTextReadsAs) {
     // Exact halves, values on either side of 2^33, and random values of every
     // magnitude a track can give and beyond, each against a correct reader of
@@ -126,7 +133,7 @@ TEST(WrittenCoordinate, IsWhatTheDocumentsTextReadsAs) {
         char text[MaxSixDecimalLength + 1];
         *FormatSixDecimals(text, value) = '\0';
         const double expected = std::strtod(text, nullptr);
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(WrittenCoordinate(value)), std::bit_cast<std::uint64_t>(expected))
+        ASSERT_EQ(Bits(WrittenCoordinate(value)), Bits(expected))
             << text << " from " << value;
     }
 }
