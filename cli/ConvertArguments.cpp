@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class TOption { Output, Altitude, Feet, Offset, Description, DescriptionFile, Help, Version };
+enum class TOption { Output, Altitude, Feet, Offset, Description, DescriptionFile, Verbose, Help, Version };
 
 struct TOptionName {
     std::string_view Name;
@@ -23,6 +23,7 @@ constexpr TOptionName LongOptions[] = {
     {"offset", TOption::Offset, true},
     {"description", TOption::Description, true},
     {"description-file", TOption::DescriptionFile, true},
+    {"verbose", TOption::Verbose, false},
     {"help", TOption::Help, false},
     {"version", TOption::Version, false},
 };
@@ -96,6 +97,9 @@ std::optional<std::string> Apply(TOption option, const std::string& value, TPars
         request.DescriptionFile = value;
         request.HasDescriptionFile = true;
         break;
+    case TOption::Verbose:
+        request.Verbose = true;
+        break;
     case TOption::Help:
     case TOption::Version:
         break;
@@ -149,6 +153,9 @@ TConvertRequest ParseConvertArguments(const std::vector<std::string>& arguments)
             }
         } else if (argument == "-h") {
             option = TOption::Help;
+            takesValue = false;
+        } else if (argument == "-v") {
+            option = TOption::Verbose;
             takesValue = false;
         } else {
             return Refused("unrecognized option '" + argument + "'");

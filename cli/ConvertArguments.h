@@ -3,7 +3,7 @@
 //
 //   altrova-convert -o OUTPUT [--altitude barometer|gps|ground] [--feet]
 //                   [--offset N] [--description TEXT | --description-file FILE]
-//                   [--] INPUT...
+//                   [-v] [--] INPUT...
 //
 // Options may stand anywhere before "--"; an option's value is the rest of its
 // argument ("-oFILE", "--output=FILE") or the next argument, whatever that
@@ -31,6 +31,7 @@ struct TConvertRequest {
     std::string Description;                // taken whole, default empty
     std::string DescriptionFile;            // read at run time when named
     bool HasDescriptionFile = false;
+    bool Verbose = false;                   // tell what was made of each input
 };
 
 // The arguments after the program's name. --help and --version win as soon as

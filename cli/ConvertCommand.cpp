@@ -5,8 +5,12 @@
 #include "DescriptionText.h"
 #include "files/PlatformFiles.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #ifndef ALTROVA_VERSION
 #error "ALTROVA_VERSION must name the program's version"
@@ -17,7 +21,7 @@ namespace {
 const std::string Usage =
     std::string("Usage: ") + ConvertProgramName +
     " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]\n"
-    "       [--description TEXT | --description-file FILE] [--] INPUT...\n";
+    "       [--description TEXT | --description-file FILE] [-v] [--] INPUT...\n";
 
 const std::string Help =
     Usage +
@@ -36,6 +40,9 @@ const std::string Help =
     "                           text (a byte-order mark is dropped), UTF-16 with\n"
     "                           a byte-order mark, or on Windows text in the\n"
     "                           system's ANSI code page; other text is refused\n"
+    "  -v, --verbose            say on standard error what was made: for each\n"
+    "                           input its records (the lines after the header)\n"
+    "                           and the track points written, then the totals\n"
     "  -h, --help               show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
@@ -44,7 +51,9 @@ const std::string Help =
     "any name. A pipe, a device, a socket or standard output is written\n"
     "directly, and may hold part of a document when the conversion fails.\n"
     "\n"
-    "The logs are read in the order given. Exit status: 0 when the conversion\n"
+    "The logs are read in the order given. A conversion that writes no track\n"
+    "point at all (no log held a usable record) says so on standard error as a\n"
+    "warning, and still writes the document. Exit status: 0 when the conversion\n"
     "is complete, 1 when a file cannot be opened, read or written (the message\n"
     "says which; OUTPUT is then left as it was), 2 for a usage error.\n";
 
@@ -54,6 +63,48 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
 
 TCommandResult Warning(const std::string& text) {
     return {ExitWarning, "", std::string(ConvertProgramName) + ": " + text + "\n"};
+}
+
+// A count with its thousands set apart by commas (3,602), whatever the locale.
+std::string GroupedCount(std::uint64_t count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
+    }
+    return text;
+}
+
+// "1 record", "3,602 records".
+std::string Counted(std::uint64_t count, const char* one, const char* many) {
+    return GroupedCount(count) + " " + (count == 1 ? one : many);
+}
+
+std::string MadeText(const TInputMade& made) {
+    return Counted(made.Records, "record", "records") + ", " + Counted(made.TrackPoints, "track point", "track points");
+}
+
+// What a complete run tells on standard error: with --verbose a line for
+// each input as it was named, and one for all of them; a warning when no
+// input gave a single point, as a log that is none or has no position fix
+// would otherwise pass unnoticed.
+std::string MadeReport(const std::vector<std::string>& inputs, const TConversionOutcome& outcome, bool verbose) {
+    const TInputMade total = TotalMade(outcome);
+    std::string report;
+    if (verbose) {
+        for (std::size_t i = 0; i < inputs.size() && i < outcome.InputsMade.size(); ++i) {
+            report += inputs[i] + ": " + MadeText(outcome.InputsMade[i]) + "\n";
+        }
+        report += "in all: " + MadeText(total) + " from " + Counted(inputs.size(), "log", "logs") + "\n";
+    }
+    if (total.TrackPoints == 0) {
+        report += std::string(ConvertProgramName) + ": warning: no track point in " +
+                  (inputs.size() == 1 ? inputs[0] : "any of the " + std::to_string(inputs.size()) + " logs") + "\n";
+    }
+    return report;
 }
 
 // The description file's text in UTF-8 (see DescriptionText.h); an error
@@ -118,7 +169,7 @@ TCommandResult RunCommand(const std::vector<std::string>& arguments) {
     if (outcome.Warning) {
         return Warning(outcome.Text);
     }
-    return {ExitCompleted, "", ""};
+    return {ExitCompleted, "", MadeReport(request.InputFiles, outcome, request.Verbose)};
 }
 
 }  // namespace

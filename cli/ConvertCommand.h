@@ -3,9 +3,11 @@
 // RunConversion, and says what to print and which exit status to return. The
 // program entry of each platform only gathers the arguments and prints.
 //
-// Exit status: 0 when the conversion completed (nothing printed), 1 when it
-// ended with a warning (the outcome's text on standard error, after the
-// program's name), 2 for a usage error (a short usage text on standard error).
+// Exit status: 0 when the conversion completed (on standard error, what was
+// made of each input when asked with --verbose, and a warning when no track
+// point was written at all), 1 when it ended with a warning (the outcome's
+// text on standard error, after the program's name), 2 for a usage error (a
+// short usage text on standard error).
 #pragma once
 
 #include <string>

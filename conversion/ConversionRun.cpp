@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,8 +19,10 @@ std::string PathText(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-TConversionOutcome Failure(const char* what, const std::filesystem::path& path) {
-    return {std::string(what) + " " + PathText(path), "Altrova Error", true};
+// The outcome of a run that stopped, with what it had made until then.
+TConversionOutcome Failure(const char* what, const std::filesystem::path& path,
+                           std::vector<TInputMade> made = {}) {
+    return {std::string(what) + " " + PathText(path), "Altrova Error", true, std::move(made)};
 }
 
 // Replacing an input by the document would destroy the log, perhaps the
@@ -36,9 +40,43 @@ bool OutputIsAnInput(const TConversionSettings& settings) {
     return false;
 }
 
-}  // namespace
+// The points of a run that is sampled: each written, and taken by the sample.
+class TSampledTrackPointWriter {
+public:
+    TSampledTrackPointWriter(TTrackPointWriter& points, TTrackSample& sample) : Points(points), Sample(sample) {}
 
-TConversionOutcome RunConversion(const TConversionSettings& settings) {
+    [[gnu::always_inline]] void Put(const TTrackPoint& point) {
+        Points.Put(point);
+        Sample.Add(point.Longitude, point.Latitude, point.Altitude);
+    }
+    bool Failed() const { return Points.Failed(); }
+
+private:
+    TTrackPointWriter& Points;
+    TTrackSample& Sample;
+};
+
+// The records of one log, read until its end or a failed write, each usable
+// one put to points; counts them as it goes. One loop for both kinds of
+// writer, so that a run without a sample does not test for one per point.
+// Each kind's loop stays a function of its own: inlined side by side into
+// the run, the usual loop ran about 5 % slower in the benchmark.
+template <class TPoints>
+[[gnu::noinline]] TInputMade ConvertRecords(TRecordLines& lines, TRecordRules& rules, TPoints& points) {
+    TInputMade made;
+    TRecordLine record;
+    TTrackPoint point;
+    while (!points.Failed() && lines.Next(record)) {
+        ++made.Records;
+        if (JudgeRecord(record, rules, point)) {
+            points.Put(point);
+            ++made.TrackPoints;
+        }
+    }
+    return made;
+}
+
+TConversionOutcome Run(const TConversionSettings& settings, TTrackSample* sample) {
     if (OutputIsAnInput(settings)) {
         return {"Unable to write " + PathText(settings.OutputFile) + ": it is also an input", "Altrova Error", true};
     }
@@ -50,32 +88,44 @@ TConversionOutcome RunConversion(const TConversionSettings& settings) {
 
     TRecordRules rules(settings);
     TTrackPointWriter points(output);
+    std::optional<TSampledTrackPointWriter> sampledPoints;
+    if (sample) {
+        sample->Restart();
+        sampledPoints.emplace(points, *sample);
+    }
+    std::vector<TInputMade> made;
+    made.reserve(settings.InputFiles.size());
     TInputStream input;
     for (const std::filesystem::path& path : settings.InputFiles) {
         if (!input.Open(path)) {
-            return Failure("Unable to open", path);
+            return Failure("Unable to open", path, std::move(made));
         }
         TRecordLines lines(input);
         BeginLog(rules, lines.Header());
-        TRecordLine record;
-        TTrackPoint point;
-        while (!points.Failed() && lines.Next(record)) {
-            if (JudgeRecord(record, rules, point)) {
-                points.Put(point);
-            }
-        }
+        made.push_back(sampledPoints ? ConvertRecords(lines, rules, *sampledPoints)
+                                     : ConvertRecords(lines, rules, points));
         if (!points.Flush()) {
-            return Failure("Unable to write", settings.OutputFile);
+            return Failure("Unable to write", settings.OutputFile, std::move(made));
         }
         if (input.Failed()) {
-            return Failure("Unable to read", path);
+            return Failure("Unable to read", path, std::move(made));
         }
         input.Close();
     }
 
     WriteKmlFooter(output);
     if (!output.Commit()) {
-        return Failure("Unable to write", settings.OutputFile);
+        return Failure("Unable to write", settings.OutputFile, std::move(made));
     }
-    return {"Conversion Complete", "Altrova", false};
+    return {"Conversion Complete", "Altrova", false, std::move(made)};
+}
+
+}  // namespace
+
+TConversionOutcome RunConversion(const TConversionSettings& settings) {
+    return Run(settings, nullptr);
+}
+
+TConversionOutcome RunConversion(const TConversionSettings& settings, TTrackSample& sample) {
+    return Run(settings, &sample);
 }

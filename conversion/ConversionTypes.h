@@ -1,5 +1,6 @@
-// The settings a conversion run takes, the message it returns, and the
-// altitude choice, in the order of the window's radio items.
+// The settings a conversion run takes, the message it returns with what the
+// run made of each input, and the altitude choice, in the order of the
+// window's radio items.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,31 @@ struct TConversionSettings {
     std::int32_t ZOffset = 0;                       // whole metres added to every altitude
 };
 
+// What a run made of one input, counted as it read: its record lines (every
+// line after the header, blank ones included; a line longer than 255
+// characters is read and counted in pieces of 255) and the track points they
+// gave.
+struct TInputMade {
+    std::uint64_t Records = 0;
+    std::uint64_t TrackPoints = 0;
+};
+
 struct TConversionOutcome {
     std::string Text;     // UTF-8
     std::string Caption;  // UTF-8
     bool Warning = false; // shown with the warning icon
+    // One entry per input opened, in the order read: every input of a
+    // complete run. A run that stopped has those before the input it stopped
+    // at, and that input with what was read of it when it had been opened.
+    std::vector<TInputMade> InputsMade = {};
 };
+
+// The records and track points of all inputs together.
+inline TInputMade TotalMade(const TConversionOutcome& outcome) {
+    TInputMade total;
+    for (const TInputMade& made : outcome.InputsMade) {
+        total.Records += made.Records;
+        total.TrackPoints += made.TrackPoints;
+    }
+    return total;
+}

@@ -4,6 +4,8 @@
 #include "fast/SixDecimalFormat.h"
 #include "files/ByteStreams.h"
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -111,6 +113,32 @@ std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::i
     p = FormatWholeNumber(p, altitude);
     *p++ = '\n';
     return static_cast<std::size_t>(p - dest);
+}
+
+// The text is the value rounded to a whole number N of millionths. Below
+// 2^33 in magnitude N is below 2^33 * 10^6 < 2^53, an integer the double
+// holds exactly, and N / 10^6, one correctly rounded division, is the double
+// nearest to the text's number. From 2^33 on the value's own spacing is at
+// least 2^-19, more than twice the rounding's half millionth, so the value
+// itself is the double nearest to its text.
+double WrittenCoordinate(double value) {
+    constexpr double ExactMillionthsBelow = 8589934592.0;  // 2^33
+    if (!(std::fabs(value) < ExactMillionthsBelow)) {
+        return value;
+    }
+    char text[MaxSixDecimalLength];
+    const char* const end = FormatSixDecimals(text, value);
+    const char* p = text;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t millionths = 0;
+    for (; p != end; ++p) {
+        if (*p != '.') {
+            millionths = millionths * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+    }
+    const double magnitude = static_cast<double>(millionths) / 1e6;
+    return negative ? -magnitude : magnitude;
 }
 
 char* FormatGeneralKmlPointLine(char* dest, double longitude, double latitude, std::int32_t altitude) {

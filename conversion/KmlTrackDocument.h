@@ -34,6 +34,10 @@ void WriteKmlFooter(TOutputStream& stream);
 inline constexpr std::size_t MaxKmlPointLength = 2 * (MaxSixDecimalLength + 1) + MaxWholeNumberLength + 1;
 std::size_t FormatKmlPoint(char* dest, double longitude, double latitude, std::int32_t altitude);
 
+// The number a coordinate's text in the document stands for, as the double
+// nearest to it: what a reader of the document gets back for the value.
+double WrittenCoordinate(double value);
+
 // The same line as the file holds it, its line feed as CR LF; returns the
 // end. dest needs MaxKmlPointLineLength bytes, any of which may be
 // overwritten. Usual points are made by the inline fast forms, and the

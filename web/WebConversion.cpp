@@ -3,7 +3,9 @@
 // browser's File objects where they lie, and the document kept as the list of
 // blocks the stream writes (Module.documentBlocks), which the worker hands to
 // the browser as it is: a file in memory would grow by copying and hold the
-// document several times over. The worker's script turns the outcome's paths
+// document several times over. Beside the outcome's text, the run leaves
+// what it made of each input (Module.made) and a thinned sample of the track
+// for drawing (Module.track). The worker's script turns the outcome's paths
 // back into the names the user knows.
 #include "ConversionRun.h"
 #include "KmlFileName.h"
@@ -15,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -121,6 +124,35 @@ void AbandonDocument(PlatformFiles::TReplacement& replacement) {
     replacement.File = PlatformFiles::InvalidFile;
 }
 
+// What the run made, for the page: Module.made = { inputs: [{ records,
+// points }, ...], records, points }, an entry for each input the run opened,
+// in order. Counts reach JavaScript as doubles, exact below 2^53.
+EM_JS(void, StartMade, (double records, double points),
+      { Module.made = { inputs: [], records: records, points: points }; });
+EM_JS(void, AddInputMade, (double records, double points),
+      { Module.made.inputs.push({ records: records, points: points }); });
+
+// The sample of the track as Module.track, a Float64Array of longitude,
+// latitude and altitude for each point, copied out of the module's memory;
+// empty when no point was written.
+EM_JS(void, SetTrack, (const double* values, int count),
+      { Module.track = HEAPF64.slice(values >> 3, (values >> 3) + count); });
+
+void HandOverMade(const TConversionOutcome& outcome, const TTrackSample& sample) {
+    const TInputMade total = TotalMade(outcome);
+    StartMade(static_cast<double>(total.Records), static_cast<double>(total.TrackPoints));
+    for (const TInputMade& made : outcome.InputsMade) {
+        AddInputMade(static_cast<double>(made.Records), static_cast<double>(made.TrackPoints));
+    }
+    std::vector<double> values;
+    const std::vector<TSampledPoint> points = sample.Points();
+    values.reserve(3 * points.size());
+    for (const TSampledPoint& point : points) {
+        values.insert(values.end(), {point.Longitude, point.Latitude, point.Altitude});
+    }
+    SetTrack(values.data(), static_cast<int>(values.size()));
+}
+
 // Keeps the outcome's text alive until the next run.
 std::string OutcomeText;
 
@@ -133,9 +165,10 @@ std::filesystem::path PathFromText(std::string_view text) {
 
 extern "C" {
 
-// Runs one conversion and returns the outcome's text. inputs holds the input
-// paths, each followed by a line feed; zOffset is the ZOffset box's text, read
-// as the window reads it.
+// Runs one conversion and returns the outcome's text, leaving Module.made
+// and Module.track (see HandOverMade). inputs holds the input paths, each
+// followed by a line feed; zOffset is the ZOffset box's text, read as the
+// window reads it.
 EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* output, const char* description,
                                              int altitudeSource, int forceFeet, const char* zOffset) {
     TConversionSettings settings;
@@ -159,8 +192,11 @@ EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* out
     calls.FinishReplacement = FinishDocument;
     calls.AbandonReplacement = AbandonDocument;
     InstallFileCalls(&calls);
-    OutcomeText = RunConversion(settings).Text;
+    TTrackSample sample;
+    const TConversionOutcome outcome = RunConversion(settings, sample);
     InstallFileCalls(nullptr);
+    HandOverMade(outcome, sample);
+    OutcomeText = outcome.Text;
     return OutcomeText.c_str();
 }
 

@@ -2,6 +2,14 @@
 // on Cancel), so that every byte of the run goes with it. The inputs are the
 // page's File objects, read in place through WORKERFS; the document comes
 // back from the core as a list of blocks and goes to the page as a Blob.
+//
+// The 'done' message: { type, text, outputName, document, elapsedMs, made,
+// track }. made is what the run made of each input it opened, in order:
+// { inputs: [{ name, records, points }, ...], records, points } (records:
+// the lines after each header; points: the track points written). track is
+// a Float64Array of longitude, latitude and altitude for at most a few
+// thousand points of the track as written, the first and last among them,
+// empty when no point was written; its buffer is transferred.
 'use strict';
 
 importScripts('altrova-core.js');
@@ -56,7 +64,15 @@ onmessage = async ({ data }) => {
       }
     }
   }
+  const made = {
+    inputs: core.made.inputs.map(({ records, points }, index) => ({ name: files[index].name, records, points })),
+    records: core.made.records,
+    points: core.made.points,
+  };
+  const { track } = core;
+  core.made = core.track = null;
   postMessage({ type: 'progress', done, total });
   const elapsedMs = performance.now() - started;
-  postMessage({ type: 'done', text, outputName: completedName, document: documentBlob, elapsedMs });
+  postMessage({ type: 'done', text, outputName: completedName, document: documentBlob, elapsedMs, made, track },
+              [track.buffer]);
 };

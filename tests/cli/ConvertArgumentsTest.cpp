@@ -28,6 +28,7 @@ void ExpectSameRequest(const TConvertRequest& actual, const TConvertRequest& exp
     EXPECT_EQ(actual.Description, expected.Description);
     EXPECT_EQ(actual.DescriptionFile, expected.DescriptionFile);
     EXPECT_EQ(actual.HasDescriptionFile, expected.HasDescriptionFile);
+    EXPECT_EQ(actual.Verbose, expected.Verbose);
 }
 
 struct TConversionCase {
@@ -94,6 +95,10 @@ TEST(ConvertArgumentsTest, ReadsEveryWayOfGivingTheSettings) {
         {"after -- everything is an input", {"-o", "o", "--", "-o", "--feet", "--help", "--"},
          Conversion("o", {"-o", "--feet", "--help", "--"})},
         {"a lone - is an input", {"-o", "o", "-"}, Conversion("o", {"-"})},
+        {"-v", {"-v", "-o", "o", "a"}, With(Conversion("o", {"a"}), [](TConvertRequest& r) { r.Verbose = true; })},
+        {"--verbose after the inputs", {"-o", "o", "a", "b", "--verbose"},
+         With(Conversion("o", {"a", "b"}), [](TConvertRequest& r) { r.Verbose = true; })},
+        {"-v after -- is an input", {"-o", "o", "--", "-v"}, Conversion("o", {"-v"})},
         {"non-ASCII text passes unchanged", {"-o", "Ausgabe \xc3\xbc.kml", "Fl\xc3\xbcge.csv"},
          Conversion("Ausgabe \xc3\xbc.kml", {"Fl\xc3\xbcge.csv"})},
     };
@@ -145,6 +150,7 @@ TEST(ConvertArgumentsTest, RefusesWhatItCannotRun) {
         {"empty altitude", {"--altitude=", "-o", "o", "a"}, "--altitude takes barometer, gps or ground, not ''"},
         {"value for a switch", {"--feet=yes", "-o", "o", "a"}, "option '--feet' takes no value"},
         {"value for --help", {"--help=x"}, "option '--help' takes no value"},
+        {"value for --verbose", {"--verbose=yes", "-o", "o", "a"}, "option '--verbose' takes no value"},
         {"unknown long option", {"--bogus", "-o", "o", "a"}, "unrecognized option '--bogus'"},
         {"abbreviated long option", {"--desc", "x", "-o", "o", "a"}, "unrecognized option '--desc'"},
         {"unknown short option", {"-x", "-o", "o", "a"}, "unrecognized option '-x'"},

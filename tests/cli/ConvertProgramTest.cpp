@@ -307,6 +307,116 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
     EXPECT_EQ(ReadBytes(Resolve("{metres}")), MetreLog);
 }
 
+TEST_F(ConvertProgramTest, TellsWhatWasMadeAndWarnsOfNoPoint) {
+    // 1,234 records, one of them without a position fix; a log of one record;
+    // logs that give no point: a header alone, records without a fix, bytes
+    // that are no log.
+    std::string many = MetreLog.substr(0, MetreLog.find('\n') + 1);
+    for (int i = 0; i < 1233; ++i) {
+        many += "1,2,3,4,500,6,7,8,9,10,4730.5000,N,00830.2500,E,14,15,1620,x\n";
+    }
+    many += "1,2,3,4,500,6,7,8,9,10,,N,00830.2500,E,14,15,1620,x\n";
+    WriteBytes(Folder / "many.csv", many);
+    WriteBytes(Folder / "one.csv", FeetLog);
+    WriteBytes(Folder / "header.csv", MetreLog.substr(0, MetreLog.find('\n') + 1));
+    WriteBytes(Folder / "nofix.csv", "Time\n1,2,3,4,500,6,7,8,9,10,,N,,E,14,15,1620,x\n\n");
+    WriteBytes(Folder / "picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    for (const char* name : {"many", "one", "header", "nofix", "picture"}) {
+        Paths["{" + std::string(name) + "}"] = Folder / (std::string(name) + (name[0] == 'p' ? ".png" : ".csv"));
+    }
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        std::vector<std::string> Inputs;
+        std::string Errors;  // tokens for the inputs' names, lines ending in LF
+    } cases[] = {
+        {"quiet when points were written", {"-o", "{out}", "{metres}", "{many}"}, {"{metres}", "{many}"}, ""},
+        {"-v with one log",
+         {"-v", "-o", "{out}", "{metres}"},
+         {"{metres}"},
+         "{metres}: 2 records, 2 track points\n"
+         "in all: 2 records, 2 track points from 1 log\n"},
+        {"--verbose: thousands and one of each",
+         {"-o", "{out}", "--verbose", "{many}", "{one}", "{metres}"},
+         {"{many}", "{one}", "{metres}"},
+         "{many}: 1,234 records, 1,233 track points\n"
+         "{one}: 1 record, 1 track point\n"
+         "{metres}: 2 records, 2 track points\n"
+         "in all: 1,237 records, 1,236 track points from 3 logs\n"},
+        {"a log without points among others", {"-v", "-o", "{out}", "{header}", "{one}"}, {"{header}", "{one}"},
+         "{header}: 0 records, 0 track points\n"
+         "{one}: 1 record, 1 track point\n"
+         "in all: 1 record, 1 track point from 2 logs\n"},
+        {"a header alone", {"-o", "{out}", "{header}"}, {"{header}"},
+         "altrova-convert: warning: no track point in {header}\n"},
+        {"no position fix, verbose", {"-o", "{out}", "{nofix}", "-v"}, {"{nofix}"},
+         "{nofix}: 2 records, 0 track points\n"
+         "in all: 2 records, 0 track points from 1 log\n"
+         "altrova-convert: warning: no track point in {nofix}\n"},
+        {"no log at all", {"-o", "{out}", "{picture}"}, {"{picture}"},
+         "altrova-convert: warning: no track point in {picture}\n"},
+        {"several logs without a point", {"-o", "{out}", "{header}", "{nofix}", "{picture}"},
+         {"{header}", "{nofix}", "{picture}"}, "altrova-convert: warning: no track point in any of the 3 logs\n"},
+        {"the document goes to standard output, the report to standard error",
+         {"-v", "-o", "-", "{one}"},
+         {"{one}"},
+         "{one}: 1 record, 1 track point\n"
+         "in all: 1 record, 1 track point from 1 log\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        TConversionSettings settings;
+        for (const std::string& input : row.Inputs) {
+            settings.InputFiles.push_back(Resolve(input));
+        }
+        settings.OutputFile = Resolve("{out}");
+        PrepareOutput(true);
+        ASSERT_FALSE(RunConversion(settings).Warning);
+        const std::string document = ReadBytes(Resolve("{out}"));
+        PrepareOutput(true);
+        const TProgramRun run = Run(row.Arguments);
+
+        // Written as it would be without a word, and with exit status 0.
+        EXPECT_EQ(run.ExitStatus, 0);
+        // Every token by its path's text, every line feed as the stream writes it.
+        std::string errors = row.Errors;
+        for (const auto& [token, path] : Paths) {
+            for (std::size_t at = 0; (at = errors.find(token, at)) != std::string::npos;) {
+                errors.replace(at, token.size(), Text(path));
+            }
+        }
+        for (std::size_t at = 0; (at = errors.find('\n', at)) != std::string::npos; at += LineEnd.size()) {
+            errors.replace(at, 1, LineEnd);
+        }
+        EXPECT_EQ(run.Errors, errors);
+        const bool toStandardOutput = row.Arguments[2] == "-";
+        EXPECT_EQ(run.Output, toStandardOutput ? document : "");
+        EXPECT_EQ(ReadBytes(Resolve("{out}")), toStandardOutput ? "earlier document" : document);
+    }
+}
+
+TEST_F(ConvertProgramTest, VerboseFailuresSayOnlyWhatFailed) {
+    // A run that stops makes nothing: its message is all, as without -v.
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        std::string Message;
+    } cases[] = {
+        {"a missing input after a log", {"-v", "-o", "{out}", "{metres}", "{missing}"}, "Unable to open {missing}"},
+        {"output in a missing folder", {"--verbose", "-o", "{nofolder}", "{metres}"}, "Unable to open {nofolder}"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        PrepareOutput(true);
+        const auto before = Listing(Output);
+        const TProgramRun run = Run(row.Arguments);
+        EXPECT_EQ(run.ExitStatus, 1);
+        EXPECT_EQ(run.Errors, Program + ": " + Arguments({row.Message})[0] + LineEnd);
+        EXPECT_EQ(run.Output, "");
+        EXPECT_EQ(Listing(Output), before);
+    }
+}
+
 TEST_F(ConvertProgramTest, StandardOutputTakesTheDocument) {
     // "-o -", or a name of standard output, writes through the descriptor the
     // program was given: after what ">>" left there, not over it.
@@ -389,7 +499,7 @@ TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
     // A usage error's whole text: what is wrong, the usage and where to look.
     const auto usageError = [&](const std::string& problem) {
         return Program + ": " + problem + LineEnd + usage + LineEnd +
-               "       [--description TEXT | --description-file FILE] [--] INPUT..." + LineEnd + "Try '" + Program +
+               "       [--description TEXT | --description-file FILE] [-v] [--] INPUT..." + LineEnd + "Try '" + Program +
                " --help' for more information." + LineEnd;
     };
     const struct {
@@ -402,8 +512,8 @@ TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
         {"no arguments", {}, 2, "", usageError("no output file given (-o OUTPUT)")},
         {"unknown altitude", {"--altitude", "air", "-o", "{out}", "{metres}"}, 2, "",
          usageError("--altitude takes barometer, gps or ground, not 'air'")},
-        {"unknown option", {"-o", "{out}", "--verbose", "{metres}"}, 2, "",
-         usageError("unrecognized option '--verbose'")},
+        {"unknown option", {"-o", "{out}", "--loud", "{metres}"}, 2, "",
+         usageError("unrecognized option '--loud'")},
 #ifndef _WIN32
         // Only a POSIX command line hands over bytes that are not text.
         {"a description in Latin-1", {"--description", "Vol \xe9t\xe9", "-o", "{out}", "{metres}"}, 2, "",

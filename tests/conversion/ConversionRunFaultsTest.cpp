@@ -173,6 +173,38 @@ TEST_F(ConversionRunFaultsTest, ReadErrorAtEveryByte) {
     }
 }
 
+TEST_F(ConversionRunFaultsTest, ReadErrorKeepsTheCountsOfTheLinesRead) {
+    // Every line that arrived whole before the error is counted; the line it
+    // cuts is lost. Every record of the two logs gives a point.
+    const std::string first = ReadBytes(FirstLog);
+    const std::string second = ReadBytes(SecondLog);
+    const auto recordsIn = [](const std::string& bytes, std::size_t end) {
+        const auto lines = static_cast<std::uint64_t>(
+            std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        return lines == 0 ? 0 : lines - 1;
+    };
+    const std::size_t ctrlZ = second.find('\x1A');
+    for (std::uint64_t n = 0; n <= first.size() + ctrlZ + 1; ++n) {
+        SCOPED_TRACE("after byte " + std::to_string(n));
+        std::vector<std::uint64_t> expected;
+        if (n <= first.size()) {
+            expected = {recordsIn(first, n)};
+        } else {
+            expected = {2, recordsIn(second, std::min<std::size_t>(n - first.size(), ctrlZ))};
+        }
+        TFileFaults faults;
+        faults.ReadChunk = 7;
+        faults.ReadErrorAfter = n;
+        const TConversionOutcome outcome = RunConversion(Settings);
+        EXPECT_EQ(outcome.Warning, n <= first.size() + ctrlZ) << outcome.Text;
+        ASSERT_EQ(outcome.InputsMade.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(outcome.InputsMade[i].Records, expected[i]) << "input " << i;
+            EXPECT_EQ(outcome.InputsMade[i].TrackPoints, expected[i]) << "input " << i;
+        }
+    }
+}
+
 TEST_F(ConversionRunFaultsTest, WriteErrorAtEveryByte) {
     const std::string clean = CleanDocument();
     // Every byte with an old document in place; every 16th without one.

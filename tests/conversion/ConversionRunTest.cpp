@@ -325,6 +325,101 @@ TEST_F(ConversionRunTest, LongLinesAreJudgedInPieces) {
     EXPECT_EQ(run.Document, Expected("8.504167,47.508333,700\n8.504167,47.508333,800\n"));
 }
 
+TEST_F(ConversionRunTest, CountsTheRecordsReadAndThePointsWritten) {
+    const std::string point = Record("500", "4730.5", "N", "830.25", "E", "1");
+    const std::string noFix = Record("500", "", "N", "830.25", "E", "1");
+    const std::string voidFix = Record("500", "0000.0000", "N", "0000.0000", "E", "1");
+    // A header of 301 characters leaves its last 46 as the first record, and
+    // a record of 300 characters is read as two pieces, the second no point.
+    const std::string longHeader = std::string(255, 'h') + "1,2,3,4,700,5,6,7,8,9,4730.5,N,830.25,E,1,2,3\n";
+    std::string longRecord = point;
+    longRecord.insert(longRecord.size() - 1, std::string(300 - longRecord.size(), '0'));
+    struct TInputCase {
+        std::string Bytes;
+        TInputMade Made;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TInputCase> Inputs;
+    };
+    const std::vector<TCase> cases = {
+        {"no inputs", {}},
+        {"an empty file", {{"", {0, 0}}}},
+        {"a header alone", {{Header(), {0, 0}}}},
+        {"a header without its line feed", {{Header().substr(0, Header().size() - 1), {0, 0}}}},
+        {"one record", {{Header() + point, {1, 1}}}},
+        {"a last record without its line feed", {{Header() + point + point.substr(0, point.size() - 1), {2, 2}}}},
+        {"blank lines count as records", {{Header() + "\n" + point + "\n\n", {4, 1}}}},
+        {"records without a position fix", {{Header() + noFix + voidFix + point + noFix, {4, 1}}}},
+        {"records before any altitude", {{Header() + Record("", "4730.5", "N", "830.25", "E", "1") + point, {2, 1}}}},
+        {"CR LF", {{WithCrLf(Header() + point + noFix + point), {3, 2}}}},
+        {"nothing after a Ctrl-Z", {{Header() + point + "\x1A" + point + point, {1, 1}}}},
+        {"long lines in pieces", {{longHeader + longRecord, {3, 2}}}},
+        {"two inputs", {{Header() + point + point + noFix, {3, 2}}, {Header() + "\n" + point, {2, 1}}}},
+        {"an input with no point between two", {{Header() + point, {1, 1}}, {Header() + noFix + "\n", {2, 0}},
+                                                {Header() + point + point, {2, 2}}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings.InputFiles.clear();
+        std::vector<TInputMade> expected;
+        TInputMade total;
+        for (const TInputCase& input : c.Inputs) {
+            Settings.InputFiles.push_back(Log("log" + std::to_string(expected.size()) + ".csv", input.Bytes));
+            expected.push_back(input.Made);
+            total.Records += input.Made.Records;
+            total.TrackPoints += input.Made.TrackPoints;
+        }
+        const TRun run = Run();
+        ExpectComplete(run.Outcome);
+        ASSERT_EQ(run.Outcome.InputsMade.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE("input " + std::to_string(i));
+            EXPECT_EQ(run.Outcome.InputsMade[i].Records, expected[i].Records);
+            EXPECT_EQ(run.Outcome.InputsMade[i].TrackPoints, expected[i].TrackPoints);
+        }
+        EXPECT_EQ(TotalMade(run.Outcome).Records, total.Records);
+        EXPECT_EQ(TotalMade(run.Outcome).TrackPoints, total.TrackPoints);
+        // The points counted are the document's coordinate lines.
+        const std::size_t begin = run.Document.find("<coordinates>\r\n") + 15;
+        const std::size_t end = run.Document.find("            </coordinates>");
+        ASSERT_LE(begin, end);
+        EXPECT_EQ(static_cast<std::uint64_t>(std::count(run.Document.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                        run.Document.begin() + static_cast<std::ptrdiff_t>(end), '\n')),
+                  total.TrackPoints);
+    }
+}
+
+TEST_F(ConversionRunTest, StoppedRunCountsTheInputsItRead) {
+    const std::string point = Record("500", "4730.5", "N", "830.25", "E", "1");
+    const fs::path first = Log("first.csv", Header() + point + point + "\n");
+    const fs::path second = Log("second.csv", Header() + point);
+    struct TCase {
+        const char* Name;
+        std::vector<fs::path> Inputs;
+        fs::path Output;
+        std::vector<std::uint64_t> Records;  // of each input counted; every record here but the blank line a point
+    };
+    const std::vector<TCase> cases = {
+        {"output that cannot be opened", {first, second}, Folder / "missing" / "track.kml", {}},
+        {"the first input missing", {Folder / "missing.csv", first}, Folder / "track.kml", {}},
+        {"the second input missing", {first, Folder / "missing.csv", second}, Folder / "track.kml", {3}},
+        {"the third input missing", {first, second, Folder / "missing.csv"}, Folder / "track.kml", {3, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings.InputFiles = c.Inputs;
+        Settings.OutputFile = c.Output;
+        const TConversionOutcome outcome = RunConversion(Settings);
+        EXPECT_TRUE(outcome.Warning);
+        ASSERT_EQ(outcome.InputsMade.size(), c.Records.size());
+        for (std::size_t i = 0; i < c.Records.size(); ++i) {
+            EXPECT_EQ(outcome.InputsMade[i].Records, c.Records[i]);
+            EXPECT_EQ(outcome.InputsMade[i].TrackPoints, i == 0 ? 2u : 1u);
+        }
+    }
+}
+
 TEST_F(ConversionRunTest, OutputThatCannotBeOpened) {
     for (const fs::path& output : {fs::path(), Folder / "missing" / "track.kml", Folder.Path()}) {
         SCOPED_TRACE(output.string());

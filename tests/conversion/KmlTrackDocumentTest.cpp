@@ -1,11 +1,17 @@
 #include "files/ByteStreams.h"
 #include "KmlTrackDocument.h"
 #include "KmlTestDocument.h"
+#include "fast/SixDecimalFormat.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +104,38 @@ std::string WriteDocument(std::string_view description, TAltitudeSource source,
     WriteKmlFooter(stream);
     EXPECT_TRUE(stream.Commit());
     return ReadBytes(folder / "track.kml");
+}
+
+// A double's bits, so that -0.0 and 0.0 differ.
+std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+TEST(WrittenCoordinate, IsWhatTheDocumentsTextReadsAs) {
+    // Exact halves, values on either side of 2^33, and random values of every
+    // magnitude a track can give and beyond, each against a correct reader of
+    // the printed text.
+    std::vector<double> values = {0.0078125, -0.0078125, 0.0234375, 179.9999995, 8.504166666666666, -47.50833333333333,
+                                  0.0001, 2147483648.65, 8589934591.9999995, 8589934592.0, 8589934592.000001,
+                                  -8589934593.5, 123456789012.345678, 1e20, -1e300};
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 48) - 14);
+        const double value = magnitude * std::uniform_real_distribution<double>(1.0, 2.0)(random);
+        values.push_back(random() % 2 ? value : -value);
+        // Whole millionths and exact halves between them.
+        const double millionths = static_cast<double>(random() % 400'000'000'000ull);
+        values.push_back((millionths + (random() % 2 ? 0.5 : 0.0)) / 1e6);
+    }
+    for (const double value : values) {
+        char text[MaxSixDecimalLength + 1];
+        *FormatSixDecimals(text, value) = '\0';
+        const double expected = std::strtod(text, nullptr);
+        ASSERT_EQ(Bits(WrittenCoordinate(value)), Bits(expected))
+            << text << " from " << value;
+    }
 }
 
 TEST(KmlDocument, EmptyTrackHasHeaderAndFooterOnly) {

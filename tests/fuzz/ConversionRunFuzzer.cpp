@@ -18,6 +18,8 @@
 #include <libxml/parser.h>
 #endif
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -218,6 +220,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::string document = ReadBytes(settings.OutputFile);
         CheckDocument(document, settings.Description, settings.AltitudeSource);
+        // The counts agree with the document: a point per coordinate line,
+        // each from a record, an entry per input.
+        FuzzCheck(outcome.InputsMade.size() == settings.InputFiles.size(), "every input of a complete run is counted");
+        for (const TInputMade& made : outcome.InputsMade) {
+            FuzzCheck(made.TrackPoints <= made.Records, "every track point comes from a record");
+        }
+        const std::size_t coordinates = document.find("<coordinates>\r\n") + 15;
+        const std::size_t lines = static_cast<std::size_t>(
+            std::count(document.begin() + static_cast<std::ptrdiff_t>(coordinates),
+                       document.begin() + static_cast<std::ptrdiff_t>(document.find("</coordinates>")), '\n'));
+        FuzzCheck(TotalMade(outcome).TrackPoints == lines, "the points counted are the document's");
+        // A sampled run writes the same document, and its sample holds as
+        // many points as it can of it.
+        TTrackSample sample;
+        FuzzCheck(RunConversion(settings, sample).Text == "Conversion Complete", "a sampled run succeeds too");
+        FuzzCheck(ReadBytes(settings.OutputFile) == document, "a sampled run writes the same document");
+        FuzzCheck(sample.PointCount() == lines, "the sample counts every point");
+        FuzzCheck(sample.Points().size() == std::min<std::size_t>(lines, TrackSampleLimit) ||
+                      (lines > TrackSampleLimit && sample.Points().size() >= TrackSampleLimit / 2),
+                  "the sample keeps every point up to its limit, and half of it beyond");
         // Every kernel set this processor runs writes the same document.
         for (const TKernels& kernels : AvailableKernels()) {
             const TKernelsInForce inForce(kernels);

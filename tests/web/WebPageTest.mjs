@@ -4,9 +4,10 @@
 // the tab's memory bounded; Cancel and files that cannot be read leave no
 // download; the page asks nothing of any other origin (the browser's own
 // requests go to the test's server as its proxy, which refuses them); screen
-// readers are told of the list's changes and of an unusable output name; and
-// axe-core, run in the page, finds nothing to fault after a run, in light and
-// in dark colours.
+// readers are told of the list's changes and of an unusable output name; the
+// worker hands the page what each log made and a sample of the track that
+// agrees with the document; and axe-core, run in the page, finds nothing to
+// fault after a run, in light and in dark colours.
 //
 // Environment: ALTROVA_WEB_SITE (the page's folder), ALTROVA_CONVERT (the
 // native altrova-convert), ALTROVA_BENCH (ConversionBench, which writes the
@@ -377,6 +378,79 @@ describe('the page converts as altrova-convert does', () => {
       assert.deepEqual(chromium.downloads.slice(before).map((download) => download.name), ['flight.kml'], what);
     }
   });
+});
+
+// The worker's 'done' message, as the page receives it: what each log made
+// and the sample of the track, against altrova-convert's document.
+describe('the worker hands over what the run made', () => {
+  // Runs the worker in the page on the logs, each under its base name.
+  async function runWorker(files) {
+    await page.goto(`${server.origin}/`, { waitUntil: 'load' });
+    const logs = files.map((file) => [path.basename(file), fs.readFileSync(file, 'latin1')]);
+    return page.evaluate((named) => new Promise((resolve) => {
+      const worker = new Worker('altrova-worker.js');
+      worker.onmessage = ({ data }) => {
+        if (data.type === 'done') {
+          worker.terminate();
+          resolve({ text: data.text, made: data.made, isFloat64: data.track instanceof Float64Array,
+                    track: Array.from(data.track) });
+        }
+      };
+      const list = named.map(([name, text]) => new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+      worker.postMessage({ files: list, outputName: 'track.kml', description: '', altitudeSource: 0, forceFeet: false,
+                           zOffset: '0' });
+    }), logs);
+  }
+
+  // The document's coordinate lines as numbers, as a reader of it gets them.
+  function documentPoints(document) {
+    const text = document.toString('latin1');
+    const lines = text.slice(text.indexOf('<coordinates>\r\n') + 15, text.indexOf('            </coordinates>'));
+    return lines.split('\r\n').filter((line) => line !== '').map((line) => line.split(',').map(Number));
+  }
+
+  const cases = [
+    { name: 'two logs, one with a bad record, one with a header alone',
+      files: () => [writeLog('day1.csv', [Header, ...records(3), record(3, { ns: 'n' }), record(4)]),
+                    writeLog('day2.csv', [Header])],
+      made: { inputs: [{ name: 'day1.csv', records: 5, points: 4 }, { name: 'day2.csv', records: 0, points: 0 }],
+              records: 5, points: 4 } },
+    { name: 'no point at all', files: () => [writeLog('blank.csv', [Header, '', ''])],
+      made: { inputs: [{ name: 'blank.csv', records: 2, points: 0 }], records: 2, points: 0 } },
+    { name: 'a long track, thinned', files: () => [writeLog('long.csv', [Header, ...records(10000)]),
+                                                   writeLog('more.csv', [Header, ...records(2345, 10000)], '\n')],
+      made: { inputs: [{ name: 'long.csv', records: 10000, points: 10000 },
+                       { name: 'more.csv', records: 2345, points: 2345 }], records: 12345, points: 12345 } },
+  ];
+  for (const testCase of cases) {
+    test(testCase.name, async () => {
+      const files = testCase.files();
+      const { text, made, isFloat64, track } = await runWorker(files);
+      assert.equal(text, 'Conversion Complete');
+      assert.deepEqual(made, testCase.made);
+      assert.ok(isFloat64, 'track is a Float64Array');
+      const written = documentPoints(nativeDocument({ files }));
+      assert.equal(written.length, made.points);
+      assert.equal(track.length % 3, 0);
+      const sampled = Array.from({ length: track.length / 3 }, (unused, i) => track.slice(3 * i, 3 * i + 3));
+      if (written.length <= 4096) {
+        assert.deepEqual(sampled, written);
+        return;
+      }
+      assert.ok(sampled.length <= 4096 && sampled.length >= 2048, `${sampled.length} points`);
+      assert.deepEqual(sampled[0], written[0]);
+      assert.deepEqual(sampled[sampled.length - 1], written[written.length - 1]);
+      // Every sampled point is one of the document's, in order.
+      let next = 0;
+      for (const point of sampled) {
+        while (next < written.length && written[next].some((value, i) => value !== point[i])) {
+          next += 1;
+        }
+        assert.ok(next < written.length, `${JSON.stringify(point)} is not in the document, in order`);
+        next += 1;
+      }
+    });
+  }
 });
 
 describe('runs that end without a document', () => {
