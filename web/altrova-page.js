@@ -271,8 +271,8 @@
   }
 
   // What a run made, in words: the totals after "Conversion Complete", each
-  // log where that helps (several logs, or records that gave no point), and
-  // a notice when no point was written at all.
+  // log that has more to tell (records that gave no point), and a notice
+  // when no point was written at all.
   function showMade(text, made) {
     if (!made) {
       showOutcome(text, false);
@@ -283,16 +283,13 @@
                                      : `${text}: ${pointsText(made.points)} from ${logCount(inputs.length)}`;
     const details = [];
     for (const input of inputs) {
-      // One log's totals are the head's; the notice tells of its lack.
-      if (inputs.length === 1 && (input.points === 0 || input.records === input.points)) {
+      // A log whose every record gave a point adds nothing to the totals;
+      // a single log's lack is the notice's.
+      if (input.records === input.points || (inputs.length === 1 && input.points === 0)) {
         continue;
       }
-      if (input.points === 0) {
-        details.push(input.records === 0 ? `${input.name}: no record` : `${input.name}: no usable record`);
-      } else if (inputs.length > 1 || input.records > input.points) {
-        details.push(`${input.name}: ${pointsText(input.points)}` +
-                     (input.records > input.points ? ` from ${Numbers.format(input.records)} records` : ''));
-      }
+      details.push(input.points > 0 ? `${input.name}: ${pointsText(input.points)} from ${Numbers.format(input.records)} records`
+                                    : `${input.name}: no usable record`);
     }
     let notice = '';
     if (made.points === 0) {

@@ -476,6 +476,8 @@ function haversineMetres([lon1, lat1], [lon2, lat2]) {
 }
 
 describe('the page says what it made and draws the track', () => {
+  // A drawing hidden, empty and out of the accessibility tree.
+  const NothingDrawn = { shown: false, parts: [], role: null, name: null };
   const sample = path.join(repository, 'samples/flight.csv');
   // Records are the lines after the header.
   const recordLines = (file) => fs.readFileSync(file, 'latin1').split(/\r?\n/).slice(1).filter((line) => line !== '').length;
@@ -488,10 +490,8 @@ describe('the page says what it made and draws the track', () => {
         lines: (points) => [`${Complete}: ${points} track points from 1 log`,
                             `flight.csv: ${points} track points from ${recordLines(sample)} records`] },
       { name: 'two logs, one without a usable record', files: () => [good(), junk()],
-        lines: (points) => [`${Complete}: ${points} track points from 2 logs`,
-                          // A log's records are told only when some gave no point.
-                          `good.csv: ${points} track points${points < 3 ? ' from 3 records' : ''}`,
-                          'junk.csv: no usable record'] },
+        // A log is told of only when some of its records gave no point.
+      lines: (points) => [`${Complete}: ${points} track points from 2 logs`, 'junk.csv: no usable record'] },
     ]) {
       const logs = files();
       const { text, documents } = await convertOnPage({ files: logs });
@@ -516,8 +516,9 @@ describe('the page says what it made and draws the track', () => {
         lines: [`${Complete}: no track point from 1 log`, Warning] },
       { name: 'random bytes', files: () => { const file = path.join(logFolder, 'noise.bin'); fs.writeFileSync(file, noise); return [file]; },
         lines: [`${Complete}: no track point from 1 log`, Warning] },
-      { name: 'two logs without a record', files: () => [writeLog('empty.csv', [], '', ''), writeLog('header.csv', [Header])],
-        lines: [`${Complete}: no track point from 2 logs`, 'empty.csv: no record', 'header.csv: no record', Warning] },
+      { name: 'two logs, one a header alone, one without a usable record',
+        files: () => [writeLog('header.csv', [Header]), writeLog('blank.csv', [Header, '', 'a,b,c'])],
+        lines: [`${Complete}: no track point from 2 logs`, 'blank.csv: no usable record', Warning] },
       { name: 'no log', files: () => [],
         lines: [`${Complete}: no logs, so no track point`, 'warning: No log was chosen: the document has no track.'] },
     ]) {
@@ -527,7 +528,7 @@ describe('the page says what it made and draws the track', () => {
       assert.equal(documents.length, 1, name);
       assertSameDocument(documents[0].bytes, nativeDocument({ files: logs }), name);
       assert.deepEqual(documentPoints(documents[0].bytes), [], name);
-      assert.deepEqual(await trackDrawing(), { shown: false, parts: [], role: 'none', name: '' }, name);
+      assert.deepEqual(await trackDrawing(), NothingDrawn, name);
     }
   });
 
@@ -593,7 +594,7 @@ describe('the page says what it made and draws the track', () => {
       ['Convert Feet to Meters', () => page.click('#feetChk')],
       ['ZOffset', async () => { await page.focus('#zOffsetEdit'); await page.keyboard.type('5'); }],
       ['the description', async () => { await page.focus('#descriptionText'); await page.keyboard.type('x'); }],
-      ['the output name', async () => { await page.focus('#outputEdit'); await page.keyboard.press('Backspace'); }],
+      ['the output name', async () => { await page.focus('#outputEdit'); await page.keyboard.type('x'); }],
       ['a log added', async () => (await page.$('#addFiles')).uploadFile(other())],
       ['a log dropped', () => dropFiles([other()])],
       ['a log moved', () => page.click('#inputList li:nth-child(2) button[data-action="up"]')],
@@ -604,7 +605,7 @@ describe('the page says what it made and draws the track', () => {
       assert.equal((await trackDrawing()).shown, true, name);
       await change();
       assert.deepEqual(await outcomeLines(), [], name);
-      assert.deepEqual(await trackDrawing(), { shown: false, parts: [], role: 'none', name: '' }, name);
+      assert.deepEqual(await trackDrawing(), NothingDrawn, name);
     }
   });
 
