@@ -897,7 +897,7 @@ describe('everyone can use the page', () => {
                    '#trackFigure figcaption'] },
       { name: 'a conversion without a track point', ends: Complete, measured: ['#outcome p', '#outcome .warning'],
         settings: () => ({ files: [writeLog('header-only.csv', [Header])] }) },
-      { name: 'a log that could not be read', ends: 'Unable to read vanished.csv', measured: ['#outcome.warning'],
+      { name: 'a log that could not be read', ends: 'Unable to read vanished.csv', measured: ['#outcome.warning p'],
         settings: () => ({ files: [writeLog('vanished.csv', [Header, ...records(3)])] }),
         beforeConvert: () => fs.rmSync(path.join(logFolder, 'vanished.csv')) },
       { name: 'an output name marked invalid', settings: () => ({ files: [log], outputName: '' }), ends: '',
