@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page with Emscripten and tests it: the conversion core's
-# tests under Node, then the page in headless Chromium, whose documents must
+# tests and the track drawing's arithmetic under Node, then the page in
+# headless Chromium, whose documents must
 # be byte for byte those of the native altrova-convert and in which axe-core
 # must find nothing to fault.
 set -euo pipefail
@@ -28,6 +29,9 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DALTROVA_BU
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
 cmake --build build-web -j "$jobs"
 ctest --test-dir build-web --output-on-failure -j "$jobs"
+
+echo "== The track drawing's arithmetic under Node"
+node --test --test-reporter=spec tests/web/TrackDrawingTest.mjs
 
 echo "== The page in headless Chromium"
 # axe-core is a development package: installed even where npm is told to

@@ -1,6 +1,7 @@
 // The page: gathers the settings the window gathers, hands them with the
 // chosen File objects to a worker that runs the conversion, shows the bytes
-// read while it runs and offers the document as a download.
+// read while it runs, offers the document as a download and says what was
+// made, with a drawing of the track (altrova-track.js).
 'use strict';
 
 (() => {
@@ -13,6 +14,7 @@
   const outputEdit = document.getElementById('outputEdit');
   const outputError = document.getElementById('outputError');
   const outputHint = document.getElementById('outputHint');
+  const outputSavedName = document.getElementById('outputSavedName');
   const feetChk = document.getElementById('feetChk');
   const zOffsetEdit = document.getElementById('zOffsetEdit');
   const convertBtn = document.getElementById('convertBtn');
@@ -20,6 +22,10 @@
   const progressArea = document.getElementById('progressArea');
   const progressBar = document.getElementById('progressBar');
   const outcome = document.getElementById('outcome');
+  const trackFigure = document.getElementById('trackFigure');
+  const trackDrawing = document.getElementById('trackDrawing');
+  const altitudeRadios = [...form.elements.altitudeSource];
+  const Numbers = new Intl.NumberFormat('en-US');
 
   // A run shorter than this shows no progress bar.
   const ProgressDelayMs = 400;
@@ -93,6 +99,7 @@
     // for another file.
     files.forEach((file) => file.size);
     inputFiles.push(...files);
+    clearOutcome();
     renderInputList();
     announceInputs(files.length === 1 ? `${files[0].name} added` : `${logCount(files.length)} added`);
   }
@@ -100,11 +107,13 @@
   function moveInput(from, to, action) {
     const [file] = inputFiles.splice(from, 1);
     inputFiles.splice(to, 0, file);
+    clearOutcome();
     renderInputList(to, action);
   }
 
   function removeInput(index) {
     const [file] = inputFiles.splice(index, 1);
+    clearOutcome();
     renderInputList(index, 'remove');
     announceInputs(`${file.name} removed`);
   }
@@ -141,12 +150,14 @@
     }
   });
 
-  // What the output name lacks to be saved under that name, or '' when it
-  // lacks nothing. The part after the last folder separator is the file's
-  // name: the browser drops the full stops at its ends and saves one left
-  // empty as "download", so it needs something besides blanks and full stops,
-  // and so does the part before its extension (".kml" would be saved as "kml").
-  function missingInOutputName(name) {
+  // Why the browser would not save the document under the output name as
+  // it stands, or '' when it would. Chromium makes a file name of the
+  // download's name: it replaces a folder separator, the characters no
+  // system takes in a name, control and invisible format characters, and a
+  // blank or "~" at either end by "_", drops full stops at the ends, and
+  // saves a name left empty as "download". The name must change by none of
+  // that, so that the name saved is the name shown.
+  function OutputNameFault(name) {
     const fileName = name.slice(Math.max(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
     const onlyBlanksAndStops = (text) => /^[\s.]*$/.test(text);
     if (onlyBlanksAndStops(fileName)) {
@@ -156,44 +167,182 @@
     if (extensionStart >= 0 && onlyBlanksAndStops(fileName.slice(0, extensionStart))) {
       return `Type a name before ${fileName.slice(extensionStart)}`;
     }
+    const separator = /[/\\]/.exec(name);
+    if (separator) {
+      return `Type a name without "${separator[0]}": the document goes straight into the browser's download folder, not into a folder of it`;
+    }
+    const reserved = /[:*?"<>|]/.exec(name);
+    if (reserved) {
+      return `Type a name without "${reserved[0]}": the browser would save it as "_"`;
+    }
+    const invisible = /[\p{Cc}\p{Cf}\p{Zl}\p{Zp}]/u.exec(name);
+    if (invisible) {
+      const code = invisible[0].codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+      return `Type a name without the invisible character U+${code}: the browser would save it as "_"`;
+    }
+    if (/^\s|\s$/.test(name)) {
+      return 'Type a name without blanks at its start or end: the browser would save them as "_"';
+    }
+    if (/^\.|\.$/.test(name)) {
+      return 'Type a name without a full stop at its start or end: the browser would leave it out';
+    }
+    if (/^~|~$/.test(name)) {
+      return 'Type a name without "~" at its start or end: the browser would save it as "_"';
+    }
     return '';
   }
 
-  // Marks the output box invalid, with the message of what is missing as its
-  // first description, or clears the mark; true when the name will do.
-  function checkOutputName() {
-    const missing = missingInOutputName(outputEdit.value);
-    outputError.textContent = missing;
-    outputError.hidden = missing === '';
-    if (missing) {
+  // The name the document is saved under: the typed one, with ".kml" when it
+  // has no extension, as the window completes a chosen name (the worker's
+  // core applies the same rule and hands back the name it wrote).
+  function CompletedOutputName(name) {
+    return name.includes('.') ? name : `${name}.kml`;
+  }
+
+  // Under the box, the name the document will be saved under, while the
+  // name will do; its description is the message of what is wrong instead,
+  // once the name has been judged.
+  function describeOutputBox(fault, judged) {
+    const marked = judged && fault !== '';
+    outputError.textContent = marked ? fault : '';
+    outputError.hidden = !marked;
+    outputSavedName.textContent = fault === '' ? `Saved as ${CompletedOutputName(outputEdit.value)}` : '';
+    outputSavedName.hidden = fault !== '';
+    const described = [marked ? outputError.id : '', outputHint.id, fault === '' ? outputSavedName.id : ''];
+    outputEdit.setAttribute('aria-describedby', described.filter((id) => id !== '').join(' '));
+    if (marked) {
       outputEdit.setAttribute('aria-invalid', 'true');
-      outputEdit.setAttribute('aria-describedby', `${outputError.id} ${outputHint.id}`);
     } else {
       outputEdit.removeAttribute('aria-invalid');
-      outputEdit.setAttribute('aria-describedby', outputHint.id);
     }
-    return missing === '';
+  }
+
+  // Marks the output box invalid, with the message of what is wrong as its
+  // first description, or clears the mark; true when the name will do.
+  function checkOutputName() {
+    const fault = OutputNameFault(outputEdit.value);
+    describeOutputBox(fault, true);
+    return fault === '';
   }
 
   // The name is judged when Convert is pressed; once marked, every change
   // judges it again, so the mark goes as soon as the name will do.
   outputEdit.addEventListener('input', () => {
-    if (outputEdit.hasAttribute('aria-invalid')) {
-      checkOutputName();
-    }
+    describeOutputBox(OutputNameFault(outputEdit.value), outputEdit.hasAttribute('aria-invalid'));
   });
 
-  function showOutcome(text, warning) {
-    outcome.textContent = text;
-    outcome.classList.toggle('warning', warning);
+  // An outcome and a drawing tell of the settings and logs they were made
+  // with: any change makes them go.
+  function clearOutcome() {
+    showOutcome('', false);
+  }
+  for (const control of [descriptionText, outputEdit, zOffsetEdit]) {
+    control.addEventListener('input', clearOutcome);
+  }
+  for (const control of [...altitudeRadios, feetChk]) {
+    control.addEventListener('change', clearOutcome);
   }
 
+  // Shows a line of outcome (with more lines below it, and a warning), or
+  // nothing; the drawing goes with every outcome shown here.
+  function showOutcome(text, warning, details = [], notice = '') {
+    const lines = [text, ...details].filter((line) => line !== '').map((line) => {
+      const paragraph = document.createElement('p');
+      paragraph.textContent = line;
+      return paragraph;
+    });
+    if (notice) {
+      const paragraph = document.createElement('p');
+      paragraph.className = 'warning';
+      paragraph.textContent = notice;
+      lines.push(paragraph);
+    }
+    outcome.replaceChildren(...lines);
+    outcome.classList.toggle('warning', warning);
+    trackFigure.hidden = true;
+    trackDrawing.replaceChildren();
+    if (lines.length) {
+      outcome.scrollIntoView({ block: 'nearest' });
+    }
+  }
+
+  function pointsText(count) {
+    return count === 0 ? 'no track point' : count === 1 ? '1 track point' : `${Numbers.format(count)} track points`;
+  }
+
+  // What a run made, in words: the totals after "Conversion Complete", each
+  // log that has more to tell (records that gave no point), and a notice
+  // when no point was written at all.
+  function showMade(text, made) {
+    if (!made) {
+      showOutcome(text, false);
+      return;
+    }
+    const { inputs } = made;
+    const head = inputs.length === 0 ? `${text}: no logs, so no track point`
+                                     : `${text}: ${pointsText(made.points)} from ${logCount(inputs.length)}`;
+    const details = [];
+    for (const input of inputs) {
+      // A log whose every record gave a point adds nothing to the totals;
+      // a single log's lack is the notice's.
+      if (input.records === input.points || (inputs.length === 1 && input.points === 0)) {
+        continue;
+      }
+      details.push(input.points > 0 ? `${input.name}: ${pointsText(input.points)} from ${Numbers.format(input.records)} records`
+                                    : `${input.name}: no usable record`);
+    }
+    let notice = '';
+    if (made.points === 0) {
+      notice = inputs.length === 0
+        ? 'No log was chosen: the document has no track.'
+        : 'No track point was written: the document has no track. A file that is not a flight log, or a log ' +
+          'without position fixes, gives none.';
+    }
+    showOutcome(head, false, details, notice);
+  }
+
+  // Draws the track under the outcome, from the points the worker handed
+  // back; nothing when there is none.
+  function showTrack(track, pointCount) {
+    if (!track || track.length < 3) {
+      return;
+    }
+    trackFigure.hidden = false;
+    if (!AltrovaTrack.DrawTrack(trackDrawing, track, pointCount)) {
+      trackFigure.hidden = true;
+    }
+  }
+
+  // Leaving the page during a run would lose it: the browser asks first.
+  function askBeforeLeaving(event) {
+    event.preventDefault();
+    event.returnValue = '';
+  }
+
+  // During a run the settings it was given stay as they are: the boxes are
+  // read-only (still readable and in the Tab order), the options disabled.
   function setRunning(running) {
     convertBtn.disabled = running;
     addBtn.disabled = running;
     cancelBtn.hidden = !running;
+    for (const box of [descriptionText, outputEdit, zOffsetEdit]) {
+      box.readOnly = running;
+    }
+    for (const option of [...altitudeRadios, feetChk]) {
+      option.disabled = running;
+    }
     form.setAttribute('aria-busy', running ? 'true' : 'false');
+    if (running) {
+      window.addEventListener('beforeunload', askBeforeLeaving);
+    } else {
+      window.removeEventListener('beforeunload', askBeforeLeaving);
+    }
     renderInputList();
+  }
+
+  function showProgress() {
+    progressArea.hidden = false;
+    progressArea.scrollIntoView({ block: 'nearest' });
   }
 
   function endRun() {
@@ -231,7 +380,7 @@
       return;
     }
     const worker = new Worker('altrova-worker.js');
-    run = { worker, timer: setTimeout(() => { progressArea.hidden = false; }, ProgressDelayMs) };
+    run = { worker, timer: setTimeout(showProgress, ProgressDelayMs) };
     setRunning(true);
     showOutcome('', false);
     cancelBtn.focus();
@@ -244,11 +393,15 @@
         progressBar.value = data.total > 0 ? data.done / data.total : 0;
       } else if (data.type === 'done') {
         outputEdit.value = data.outputName;
+        describeOutputBox(OutputNameFault(data.outputName), false);
         endRun();
         if (data.document) {
           download(data.document, data.outputName);
+          showMade(data.text, data.made);
+          showTrack(data.track, data.made ? data.made.points : 0);
+        } else {
+          showOutcome(data.text, true);
         }
-        showOutcome(data.text, !data.document);
         convertBtn.focus();
       }
     };
@@ -280,4 +433,5 @@
   });
 
   renderInputList();
+  describeOutputBox(OutputNameFault(outputEdit.value), false);
 })();

@@ -130,7 +130,7 @@ async function convertOnPage(settings, { pressEnterIn, beforeConvert } = {}) {
     await page.click('#convertBtn');
   }
   const text = await waitForOutcome(page);
-  if (text === 'Conversion Complete') {
+  if (text.startsWith(Complete)) {
     // The browser reports the download a little after the page starts it.
     while (chromium.downloads.length === before) {
       await new Promise((resolve) => setTimeout(resolve, 20));
@@ -157,6 +157,53 @@ async function dropFiles(files) {
     target.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
     target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
   }, contents);
+}
+
+// The first words of every outcome of a run that wrote its document.
+const Complete = 'Conversion Complete';
+
+// The name the browser gives a download the page offers under the name.
+async function browserSavedName(name) {
+  const before = chromium.downloads.length;
+  await page.evaluate((offered) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob(['x'], { type: 'application/xml' }));
+    link.download = offered;
+    document.body.append(link);
+    link.click();
+    link.remove();
+  }, name);
+  while (chromium.downloads.length === before) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  await chromium.downloads[before].done;
+  return chromium.downloads[before].name;
+}
+
+// The (lon, lat, alt) points of a document's coordinates.
+function documentPoints(bytes) {
+  const points = [];
+  for (const [, block] of bytes.toString('utf8').matchAll(/<coordinates>([^<]*)<\/coordinates>/g)) {
+    for (const line of block.split('\n').map((text) => text.trim()).filter((text) => text !== '')) {
+      points.push(line.split(',').map(Number));
+    }
+  }
+  return points;
+}
+
+// The outcome's lines, each with whether it is a warning.
+function outcomeLines() {
+  return page.$$eval('#outcome p', (lines) => lines.map(
+    (line) => (line.classList.contains('warning') ? `warning: ${line.textContent}` : line.textContent)));
+}
+
+// The drawing as the page shows it: whether its figure shows, what the
+// SVG holds, and its name and role as assistive tools have them.
+async function trackDrawing() {
+  const shown = await page.$eval('#trackFigure', (figure) => figure.checkVisibility());
+  const parts = await page.$$eval('#trackDrawing *', (elements) => elements.map((element) => element.localName));
+  const node = await page.accessibility.snapshot({ root: await page.$('#trackDrawing'), interestingOnly: false });
+  return { shown, parts, role: node && node.role, name: node && node.name };
 }
 
 function assertSameDocument(actual, expected, what) {
@@ -206,7 +253,7 @@ describe('the page converts as altrova-convert does', () => {
       for (const variation of [{}, ...(testCase.also || [])]) {
         const settings = { ...base, ...variation };
         const { text, documents } = await convertOnPage(settings);
-        assert.equal(text, 'Conversion Complete', JSON.stringify(variation));
+        assert.ok(text.startsWith(Complete), `${text} ${JSON.stringify(variation)}`);
         assert.deepEqual(documents.map((document) => document.name), ['track.kml']);
         assertSameDocument(documents[0].bytes, nativeDocument(settings), `${testCase.name} ${JSON.stringify(variation)}`);
       }
@@ -231,7 +278,7 @@ describe('the page converts as altrova-convert does', () => {
         assert.deepEqual(names, ['second.csv', 'first.csv', 'third.csv']);
       },
     });
-    assert.equal(text, 'Conversion Complete');
+    assert.ok(text.startsWith(Complete), text);
     assertSameDocument(documents[0].bytes, nativeDocument({ files: [second, first, third] }), 'moved logs');
   });
 
@@ -246,34 +293,54 @@ describe('the page converts as altrova-convert does', () => {
         assert.deepEqual(names, ['added.csv', 'dropped1.csv', 'dropped2.csv']);
       },
     });
-    assert.equal(text, 'Conversion Complete');
+    assert.ok(text.startsWith(Complete), text);
     assertSameDocument(documents[0].bytes, nativeDocument({ files: [added, ...dropped] }), 'dropped logs');
   });
 
-  test('the output name is completed by the window\'s rule, and Enter converts', async () => {
+  test('the output name is completed by the window\'s rule, shown as saved, and Enter converts', async () => {
     const log = path.join(repository, 'samples/flight.csv');
-    for (const [typed, expected] of [['flight', 'flight.kml'], ['flight.txt', 'flight.txt'], ['day.', 'day.'],
-                                     ['my.logs/day', 'my.logs/day.kml']]) {
-      const { text, documents } = await convertOnPage({ files: [log], outputName: typed }, { pressEnterIn: '#outputEdit' });
-      assert.equal(text, 'Conversion Complete', typed);
+    for (const [typed, expected] of [['flight', 'flight.kml'], ['flight.txt', 'flight.txt'], ['day 2', 'day 2.kml'],
+                                     ['Zürich ✈ #3', 'Zürich ✈ #3.kml'], ['a..b', 'a..b']]) {
+      const { text, documents } = await convertOnPage({ files: [log], outputName: typed }, {
+        pressEnterIn: '#outputEdit',
+        beforeConvert: async () => assert.equal(await page.$eval('#outputSavedName', (element) => element.textContent),
+                                                `Saved as ${expected}`, typed),
+      });
+      assert.ok(text.startsWith(Complete), `${text}: ${typed}`);
       assert.equal(await page.$eval('#outputEdit', (element) => element.value), expected);
       assert.equal(documents.length, 1, typed);
-      // The browser makes a file name of it: no folder separator, no full
-      // stop at the end.
-      assert.equal(documents[0].name, expected.replace(/\//g, '_').replace(/\.+$/, ''));
+      // The name the browser saves under is the name the page showed.
+      assert.equal(documents[0].name, expected);
       assertSameDocument(documents[0].bytes, nativeDocument({ files: [log] }), typed);
     }
   });
 
-  test('an unusable output name is marked invalid, takes the focus and converts nothing', async () => {
+  test('an output name the browser would change is marked invalid, takes the focus and converts nothing', async () => {
     const log = path.join(repository, 'samples/flight.csv');
     const Nameless = 'Type a name for the output file';
+    const Folder = (separator) => `Type a name without "${separator}": the document goes straight into the browser's ` +
+                                  'download folder, not into a folder of it';
+    const Replaced = (character) => `Type a name without "${character}": the browser would save it as "_"`;
+    const Blanks = 'Type a name without blanks at its start or end: the browser would save them as "_"';
+    const Stops = 'Type a name without a full stop at its start or end: the browser would leave it out';
     for (const [typed, missing, press] of [['', Nameless, 'click'], ['', Nameless, 'Enter'], ['   ', Nameless, 'click'],
                                            ['..', Nameless, 'click'], ['logs/', Nameless, 'Enter'],
                                            ['.kml', 'Type a name before .kml', 'click'],
                                            [' ..kml', 'Type a name before .kml', 'click'],
-                                           ['logs\\.txt', 'Type a name before .txt', 'Enter']]) {
+                                           ['logs\\.txt', 'Type a name before .txt', 'Enter'],
+                                           ['a/b', Folder('/'), 'click'], ['my.logs\\day', Folder('\\'), 'Enter'],
+                                           ['day:2', Replaced(':'), 'click'], ['what?', Replaced('?'), 'Enter'],
+                                           ['a|b', Replaced('|'), 'click'], ['"quoted"', Replaced('"'), 'click'],
+                                           ['zero\u200bwidth', 'Type a name without the invisible character U+200B: ' +
+                                            'the browser would save it as "_"', 'click'],
+                                           [' day', Blanks, 'click'], ['day.kml ', Blanks, 'Enter'],
+                                           ['day.', Stops, 'click'], ['.day.kml', Stops, 'click'],
+                                           ['~day', 'Type a name without "~" at its start or end: the browser would ' +
+                                            'save it as "_"', 'click']]) {
       const what = `${JSON.stringify(typed)} by ${press}`;
+      // The browser itself would save a document of that name under another.
+      const completed = typed.includes('.') ? typed : `${typed}.kml`;
+      assert.notEqual(await browserSavedName(completed), completed, `the browser changes ${what}`);
       await fillPage(page, server.origin, { files: [log], outputName: typed });
       // The box as assistive tools see it: its state, description and focus.
       const box = async () => {
@@ -300,10 +367,11 @@ describe('the page converts as altrova-convert does', () => {
       await replaceText(page, '#outputEdit', '');
       assert.deepEqual(await box(), { invalid: 'true', description: `${Nameless} ${hint}`, focused: true }, `emptied: ${what}`);
       await page.keyboard.type('flight');
-      assert.deepEqual(await box(), { invalid: 'false', description: hint, focused: true }, `mended: ${what}`);
+      assert.deepEqual(await box(), { invalid: 'false', description: `${hint} Saved as flight.kml`, focused: true },
+                       `mended: ${what}`);
       assert.equal(await page.$eval('#outputError', (element) => element.checkVisibility()), false, what);
       await page.click('#convertBtn');
-      assert.equal(await waitForOutcome(page), 'Conversion Complete', what);
+      assert.ok((await waitForOutcome(page)).startsWith(Complete), what);
       while (chromium.downloads.length === before) {
         await new Promise((resolve) => setTimeout(resolve, 20));
       }
@@ -399,6 +467,172 @@ describe('runs that end without a document', () => {
   });
 });
 
+// The great-circle distance in metres, on the sphere of the Earth's mean radius.
+function haversineMetres([lon1, lat1], [lon2, lat2]) {
+  const rad = Math.PI / 180;
+  const h = Math.sin(((lat2 - lat1) * rad) / 2) ** 2 +
+            Math.cos(lat1 * rad) * Math.cos(lat2 * rad) * Math.sin(((lon2 - lon1) * rad) / 2) ** 2;
+  return 2 * 6371008.8 * Math.asin(Math.sqrt(h));
+}
+
+describe('the page says what it made and draws the track', () => {
+  // A drawing hidden, empty and out of the accessibility tree.
+  const NothingDrawn = { shown: false, parts: [], role: null, name: null };
+  const sample = path.join(repository, 'samples/flight.csv');
+  // Records are the lines after the header.
+  const recordLines = (file) => fs.readFileSync(file, 'latin1').split(/\r?\n/).slice(1).filter((line) => line !== '').length;
+
+  test('the outcome counts the track points written, and each log where that helps', async () => {
+    const good = () => writeLog('good.csv', [Header, ...records(3)]);
+    const junk = () => writeLog('junk.csv', [Header, 'not,a,record', '1,2,3,4,5,6,7,8,9,10,north,N,east,E']);
+    for (const { name, files, lines } of [
+      { name: 'the sample log', files: () => [sample],
+        lines: (points) => [`${Complete}: ${points} track points from 1 log`,
+                            `flight.csv: ${points} track points from ${recordLines(sample)} records`] },
+      { name: 'two logs, one without a usable record', files: () => [good(), junk()],
+        // A log is told of only when some of its records gave no point.
+      lines: (points) => [`${Complete}: ${points} track points from 2 logs`, 'junk.csv: no usable record'] },
+    ]) {
+      const logs = files();
+      const { text, documents } = await convertOnPage({ files: logs });
+      assert.ok(text.startsWith(Complete), text);
+      assertSameDocument(documents[0].bytes, nativeDocument({ files: logs }), name);
+      const points = documentPoints(documents[0].bytes).length;
+      assert.ok(points > 0, name);
+      assert.deepEqual(await outcomeLines(), lines(points), name);
+    }
+  });
+
+  test('no track point written: a warning that says why it may be, the document still offered, nothing drawn', async () => {
+    // Bytes that are no text, the same on every run.
+    let seed = 20240601;
+    const noise = Buffer.alloc(4096, 0).map(() => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24);
+    const Warning = 'warning: No track point was written: the document has no track. A file that is not a flight log, ' +
+                    'or a log without position fixes, gives none.';
+    for (const { name, files, lines } of [
+      { name: 'a 0-byte file', files: () => [writeLog('empty.csv', [], '', '')],
+        lines: [`${Complete}: no track point from 1 log`, Warning] },
+      { name: 'a header only', files: () => [writeLog('header.csv', [Header])],
+        lines: [`${Complete}: no track point from 1 log`, Warning] },
+      { name: 'random bytes', files: () => { const file = path.join(logFolder, 'noise.bin'); fs.writeFileSync(file, noise); return [file]; },
+        lines: [`${Complete}: no track point from 1 log`, Warning] },
+      { name: 'two logs, one a header alone, one without a usable record',
+        files: () => [writeLog('header.csv', [Header]), writeLog('blank.csv', [Header, '', 'a,b,c'])],
+        lines: [`${Complete}: no track point from 2 logs`, 'blank.csv: no usable record', Warning] },
+      { name: 'no log', files: () => [],
+        lines: [`${Complete}: no logs, so no track point`, 'warning: No log was chosen: the document has no track.'] },
+    ]) {
+      const logs = files();
+      const { documents } = await convertOnPage({ files: logs });
+      assert.deepEqual(await outcomeLines(), lines, name);
+      assert.equal(documents.length, 1, name);
+      assertSameDocument(documents[0].bytes, nativeDocument({ files: logs }), name);
+      assert.deepEqual(documentPoints(documents[0].bytes), [], name);
+      assert.deepEqual(await trackDrawing(), NothingDrawn, name);
+    }
+  });
+
+  test('the sample log drawn: plan and profile, a text alternative of the document\'s numbers', async () => {
+    const { documents } = await convertOnPage({ files: [sample] });
+    const points = documentPoints(documents[0].bytes);
+    let metres = 0;
+    for (let i = 1; i < points.length; ++i) {
+      metres += haversineMetres(points[i - 1], points[i]);
+    }
+    const altitudes = points.map(([, , alt]) => alt);
+    const drawing = await trackDrawing();
+    assert.equal(drawing.shown, true);
+    assert.equal(drawing.role, 'image');
+    const told = /^Track of ([\d,]+) points, ([\d.,]+) (k?m), ([\d,]+)–([\d,]+) m$/.exec(drawing.name);
+    assert.ok(told, drawing.name);
+    const number = (text) => Number(text.replace(/,/g, ''));
+    assert.equal(number(told[1]), points.length, drawing.name);
+    const toldMetres = number(told[2]) * (told[3] === 'km' ? 1000 : 1);
+    assert.ok(Math.abs(toldMetres - metres) <= (told[3] === 'km' ? 50 : 0.5), `${drawing.name}: ${metres} m`);
+    assert.deepEqual([number(told[4]), number(told[5])], [Math.min(...altitudes), Math.max(...altitudes)], drawing.name);
+    for (const part of ['title', 'path', 'circle', 'rect', 'text']) {
+      assert.ok(drawing.parts.includes(part), `${part} in ${drawing.parts.join(' ')}`);
+    }
+    // The plan's start and end marks lie as the first and last points do: the
+    // sample flies north-east, so the end is right of and above the start.
+    const marks = await page.evaluate(() => {
+      const centre = (selector) => { const box = document.querySelector(selector).getBoundingClientRect(); return [box.x + box.width / 2, box.y + box.height / 2]; };
+      return { start: centre('#trackDrawing .track-start'), end: centre('#trackDrawing .track-end'),
+               labels: [...document.querySelectorAll('#trackDrawing text')].map((text) => text.textContent) };
+    });
+    assert.ok(marks.end[0] > marks.start[0] && marks.end[1] < marks.start[1], JSON.stringify(marks));
+    for (const label of ['Start', 'End', `${Math.min(...altitudes)} m`, `${Math.max(...altitudes)} m`]) {
+      assert.ok(marks.labels.includes(label), `${label} among ${marks.labels.join(' | ')}`);
+    }
+    assert.ok(marks.labels.some((label) => /^(1|2|5)0* k?m$/.test(label)), `a round scale among ${marks.labels.join(' | ')}`);
+
+    // Light, dark and a phone's screen; the drawing fits the phone's width.
+    try {
+      for (const [name, scheme, viewport] of [['light', 'light', { width: 800, height: 900 }],
+                                             ['dark', 'dark', { width: 800, height: 900 }],
+                                             ['phone', 'light', { width: 390, height: 844, deviceScaleFactor: 2 }]]) {
+        await page.setViewport(viewport);
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await convertOnPage({ files: [sample] });
+        const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+        assert.ok(overflow <= 0, `${name}: ${overflow} px too wide`);
+        if (artifacts) {
+          fs.mkdirSync(artifacts, { recursive: true });
+          await page.screenshot({ path: path.join(artifacts, `web-track-${name}.png`), fullPage: true });
+        }
+      }
+    } finally {
+      await page.emulateMediaFeatures([]);
+      await page.setViewport({ width: 800, height: 600 });
+    }
+  });
+
+  test('a change of a setting or of the list clears the outcome and the drawing', async () => {
+    const other = () => writeLog('other.csv', [Header, ...records(3)]);
+    for (const [name, change] of [
+      ['the altitude source', () => page.click('input[name="altitudeSource"][value="1"]')],
+      ['Convert Feet to Meters', () => page.click('#feetChk')],
+      ['ZOffset', async () => { await page.focus('#zOffsetEdit'); await page.keyboard.type('5'); }],
+      ['the description', async () => { await page.focus('#descriptionText'); await page.keyboard.type('x'); }],
+      ['the output name', async () => { await page.focus('#outputEdit'); await page.keyboard.type('x'); }],
+      ['a log added', async () => (await page.$('#addFiles')).uploadFile(other())],
+      ['a log dropped', () => dropFiles([other()])],
+      ['a log moved', () => page.click('#inputList li:nth-child(2) button[data-action="up"]')],
+      ['a log removed', () => page.click('#inputList li:nth-child(1) button[data-action="remove"]')],
+    ]) {
+      await convertOnPage({ files: [sample, other()] });
+      assert.ok((await outcomeLines()).length > 0, name);
+      assert.equal((await trackDrawing()).shown, true, name);
+      await change();
+      assert.deepEqual(await outcomeLines(), [], name);
+      assert.deepEqual(await trackDrawing(), NothingDrawn, name);
+    }
+  });
+
+  test('the outcome comes into view, and Convert stays near a long list', async () => {
+    await page.setViewport({ width: 1280, height: 800 });
+    try {
+      const many = Array.from({ length: 30 }, (unused, i) => writeLog(`day${i + 1}.csv`, [Header, ...records(2, i * 2)]));
+      await fillPage(page, server.origin, { files: many });
+      // From the top of the list, Convert is within one screen.
+      const reach = await page.evaluate(() => document.getElementById('convertBtn').getBoundingClientRect().bottom -
+                                              document.getElementById('inputList').getBoundingClientRect().top);
+      assert.ok(reach < 800, `Convert ends ${reach} px below the list's top`);
+      // Enter in the output box with the box at the screen's top: the
+      // outcome, below the fold then, is brought into view.
+      await page.evaluate(() => document.getElementById('outputEdit').scrollIntoView({ block: 'start' }));
+      await page.setViewport({ width: 1280, height: 300 });
+      await page.focus('#outputEdit');
+      await page.keyboard.press('Enter');
+      await waitForOutcome(page);
+      const box = await page.$eval('#outcome', (element) => { const { top, bottom } = element.getBoundingClientRect(); return { top, bottom }; });
+      assert.ok(box.top >= 0 && box.bottom <= 300, `the outcome at ${JSON.stringify(box)} in a 300 px high view`);
+    } finally {
+      await page.setViewport({ width: 800, height: 600 });
+    }
+  });
+});
+
 // Chromium's renderer processes (the page's, with its worker, among them).
 function rendererProcesses() {
   const browserId = chromium.browser.process().pid;
@@ -469,7 +703,7 @@ describe('a large log', () => {
         outcome: document.getElementById('outcome').textContent,
       }));
       if (state.outcome !== '') {
-        assert.equal(state.outcome, 'Conversion Complete');
+        assert.ok(state.outcome.startsWith(Complete), state.outcome);
         break;
       }
       if (state.visible && shown[shown.length - 1] !== state.value) {
@@ -500,6 +734,51 @@ describe('a large log', () => {
     assert.ok(growth < inputSize, `the renderer grew by ${growth} bytes for a ${inputSize}-byte log`);
   });
 
+  test('during a run the settings stay as given, the bar comes into view and leaving asks first', async () => {
+    await fillPage(page, server.origin, { files: [largeLog] });
+    // The bar, below Convert, is out of a short view at first.
+    await page.setViewport({ width: 800, height: 300 });
+    try {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const settings = () => page.evaluate(() => ({
+        readOnly: ['descriptionText', 'outputEdit', 'zOffsetEdit'].map((id) => document.getElementById(id).readOnly),
+        disabled: [...document.querySelectorAll('input[name="altitudeSource"], #feetChk, #addBtn, #inputList button')]
+          .map((control) => control.disabled),
+      }));
+      const asked = [];
+      const onDialog = async (dialog) => { asked.push(dialog.type()); await dialog.dismiss(); };
+      page.on('dialog', onDialog);
+      await page.focus('#descriptionText');
+      await page.keyboard.press('Tab');  // a user's gesture, as the browser wants before it asks
+      await page.click('#convertBtn');
+      await page.waitForFunction(() => !document.getElementById('progressArea').hidden &&
+                                       document.getElementById('progressBar').value > 0, { polling: 20, timeout: 600000 });
+      const bar = await page.$eval('#progressBar', (element) => { const { top, bottom } = element.getBoundingClientRect(); return { top, bottom }; });
+      assert.ok(bar.top >= 0 && bar.bottom <= 300, `the bar at ${JSON.stringify(bar)} in a 300 px high view`);
+      assert.deepEqual(await settings(), { readOnly: [true, true, true], disabled: Array(8).fill(true) });
+      // Typing into a read-only box changes nothing.
+      await page.focus('#zOffsetEdit');
+      await page.keyboard.type('7');
+      assert.equal(await page.$eval('#zOffsetEdit', (element) => element.value), '0');
+      // Leaving asks; the user stays and the run goes on.
+      await page.evaluate(() => { setTimeout(() => location.reload(), 0); });
+      for (let i = 0; i < 100 && asked.length === 0; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assert.deepEqual(asked, ['beforeunload']);
+      assert.equal(await page.$eval('#cancelBtn', (element) => element.hidden), false, 'the run goes on');
+      await page.click('#cancelBtn');
+      assert.equal(await waitForOutcome(page), 'Conversion Cancelled');
+      assert.deepEqual(await settings(), { readOnly: [false, false, false], disabled: [true, true, false, false, false, false, false, false] });
+      // With no run, leaving asks nothing.
+      await page.reload({ waitUntil: 'load' });
+      assert.deepEqual(asked, ['beforeunload']);
+      page.off('dialog', onDialog);
+    } finally {
+      await page.setViewport({ width: 800, height: 600 });
+    }
+  });
+
   test('Cancel stops the run and leaves no download', async () => {
     await fillPage(page, server.origin, { files: [largeLog] });
     const before = chromium.downloads.length;
@@ -513,7 +792,7 @@ describe('a large log', () => {
     // The next run's document is the only download since the cancelled one began.
     const small = path.join(repository, 'samples/flight.csv');
     const { text, documents } = await convertOnPage({ files: [small] });
-    assert.equal(text, 'Conversion Complete');
+    assert.ok(text.startsWith(Complete), text);
     assert.equal(chromium.downloads.length - before, 1);
     assertSameDocument(documents[0].bytes, nativeDocument({ files: [small] }), 'after Cancel');
   });
@@ -613,9 +892,12 @@ describe('everyone can use the page', () => {
     // What each run leaves on the page, and the texts whose contrast axe
     // must have measured there: a text it could not measure is no pass.
     const runs = [
-      { name: 'a conversion', settings: () => ({ files: [log] }), ends: 'Conversion Complete',
-        measured: ['#outcome', '#inputList .name', '#inputList .size', '#outputHint'] },
-      { name: 'a log that could not be read', ends: 'Unable to read vanished.csv', measured: ['#outcome.warning'],
+      { name: 'a conversion, its track drawn', settings: () => ({ files: [log] }), ends: Complete,
+        measured: ['#outcome p', '#inputList .name', '#inputList .size', '#outputHint', '#outputSavedName',
+                   '#trackFigure figcaption'] },
+      { name: 'a conversion without a track point', ends: Complete, measured: ['#outcome p', '#outcome .warning'],
+        settings: () => ({ files: [writeLog('header-only.csv', [Header])] }) },
+      { name: 'a log that could not be read', ends: 'Unable to read vanished.csv', measured: ['#outcome.warning p'],
         settings: () => ({ files: [writeLog('vanished.csv', [Header, ...records(3)])] }),
         beforeConvert: () => fs.rmSync(path.join(logFolder, 'vanished.csv')) },
       { name: 'an output name marked invalid', settings: () => ({ files: [log], outputName: '' }), ends: '',
@@ -632,7 +914,8 @@ describe('everyone can use the page', () => {
           }
           await page.click('#convertBtn');
           await page.waitForFunction(() => document.getElementById('convertBtn').disabled === false, { polling: 50 });
-          assert.equal(run.ends === '' ? '' : await waitForOutcome(page), run.ends, what);
+          const ended = run.ends === '' ? '' : await waitForOutcome(page);
+          assert.equal(ended.slice(0, run.ends.length), run.ends, what);
           assert.equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches), scheme === 'dark');
           await page.evaluate(axeSource);
           const found = await page.evaluate(async (measured) => {
