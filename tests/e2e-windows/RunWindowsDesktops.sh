@@ -142,7 +142,7 @@ convert_once() {
   xdotool type --delay 10 "$(winpath "$output")"
   keys Return
   wait_for "the outcome box" active_caption_is "Altrova"
-  probe active | grep -qxF "Static|Conversion Complete" || fail "the outcome box says: $(probe active)"
+  box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
   keys Return
   wait_for "the window to be active again" active_caption_is "Altrova 1.0"
   cmp "$expected" "$output" || fail "the document written at $dpi dpi differs from $expected"

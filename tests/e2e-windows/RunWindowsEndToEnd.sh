@@ -186,8 +186,8 @@ wait_for "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
 xdotool type --delay 10 "$(winpath "$output")"
 keys Return
 wait_for "the outcome box" active_caption_is "Altrova"
+box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
 probe active >"$work/box.txt"
-grep -qxF "Static|Conversion Complete" "$work/box.txt" || fail "the outcome box says: $(cat "$work/box.txt")"
 [ "$(icon_colour)" = none ] || fail "the outcome box shows an icon: $(icon_colour) $(cat "$work/box.txt")"
 grep -q "|main disabled$" "$work/box.txt" || fail "the window is not disabled under the box"
 keys Return
@@ -264,7 +264,7 @@ wait_for "GPS selected" focus_is "Button|168,302 177x15|TC|GPS"
 output2="$work/out/exists.kml"
 keys Return
 wait_for "the outcome box" active_caption_is "Altrova"
-active_has "Static|Conversion Complete" || fail "the outcome box says: $(probe active)"
+box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
 keys Return
 wait_for "the window to be active again" active_caption_is "Altrova 1.0"
 name=$(printf '         <name>\r\r\nGipfel 😀 &amp; &lt;Grat&gt; 𝄞\r\r\nLake</name>\r\n')
@@ -281,8 +281,8 @@ missing="$(winpath "$work/missing/x.kml")"
 xdotool type --delay 10 "$missing"
 keys Return
 wait_for "the warning box" active_caption_is "Altrova Error"
+box_shows "Unable to open $missing" || fail "the warning box says: $(probe active)"
 probe active >"$work/box.txt"
-grep -qxF "Static|Unable to open $missing" "$work/box.txt" || fail "the warning box says: $(cat "$work/box.txt")"
 [ "$(icon_colour)" = warning ] || fail "the warning box shows no warning icon: $(icon_colour) $(cat "$work/box.txt")"
 keys Return
 wait_for "the window to be active again" active_caption_is "Altrova 1.0"
@@ -355,7 +355,7 @@ wait_for "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
 xdotool type --delay 20 "rel1.kml"
 keys Return
 wait_for "the outcome box" active_caption_is "Altrova"
-active_has "Static|Conversion Complete" || fail "the outcome box says: $(probe active)"
+box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
 keys Return
 wait_for "the window to be active again" active_caption_is "Altrova 1.0"
 [ -f "$work/logs/rel1.kml" ] && [ ! -e "$work/other/rel1.kml" ] ||
