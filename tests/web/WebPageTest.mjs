@@ -1138,6 +1138,12 @@ describe('everyone can use the page', () => {
         beforeConvert: () => fs.rmSync(path.join(logFolder, 'vanished.csv')) },
       { name: 'an output name marked invalid', settings: () => ({ files: [log], outputName: '' }), ends: '',
         measured: ['#outputError'] },
+      { name: 'a log listed twice, a folder dropped', settings: () => ({ files: [log] }), ends: Complete,
+        beforeConvert: async () => {
+          await dropFromDisk([logFolder, log]);
+          await page.waitForFunction(() => document.querySelectorAll('#inputListNote p').length === 2, { polling: 20 });
+        },
+        measured: ['#inputListNote p', '#inputList .name'] },
     ];
     try {
       for (const scheme of ['light', 'dark']) {
@@ -1146,7 +1152,7 @@ describe('everyone can use the page', () => {
           const what = `${run.name}, ${scheme}`;
           await fillPage(page, server.origin, run.settings());
           if (run.beforeConvert) {
-            run.beforeConvert();
+            await run.beforeConvert();
           }
           await page.click('#convertBtn');
           await page.waitForFunction(() => document.getElementById('convertBtn').disabled === false, { polling: 50 });
