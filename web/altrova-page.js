@@ -9,8 +9,12 @@
   const descriptionText = document.getElementById('descriptionText');
   const inputList = document.getElementById('inputList');
   const inputListStatus = document.getElementById('inputListStatus');
+  const inputListNote = document.getElementById('inputListNote');
   const addFiles = document.getElementById('addFiles');
   const addBtn = document.getElementById('addBtn');
+  const upBtn = document.getElementById('upBtn');
+  const downBtn = document.getElementById('downBtn');
+  const removeBtn = document.getElementById('removeBtn');
   const outputEdit = document.getElementById('outputEdit');
   const outputError = document.getElementById('outputError');
   const outputHint = document.getElementById('outputHint');
@@ -31,11 +35,25 @@
   const ProgressDelayMs = 400;
 
   const inputFiles = [];  // File objects, in the order they are read
+  let selectedInput = -1; // the log the keys and the Up, Down and Remove buttons act on
+  let leftOut = [];       // why items of the last drop were not listed
   let run = null;         // { worker, timer } while a conversion runs
+
+  // Each listed File gets an element id of its own, so that the list's
+  // active option stays the same element while its log moves.
+  const optionIds = new WeakMap();
+  let optionSerial = 0;
+  function optionId(file) {
+    if (!optionIds.has(file)) {
+      optionSerial += 1;
+      optionIds.set(file, `inputLog${optionSerial}`);
+    }
+    return optionIds.get(file);
+  }
 
   function sizeText(bytes) {
     if (bytes < 1000) {
-      return `${bytes} bytes`;
+      return bytes === 1 ? '1 byte' : `${bytes} bytes`;
     }
     const [value, unit] = bytes < 1e6 ? [bytes / 1e3, 'kB'] : bytes < 1e9 ? [bytes / 1e6, 'MB'] : [bytes / 1e9, 'GB'];
     return `${value.toFixed(value < 10 ? 1 : 0)} ${unit}`;
@@ -52,46 +70,89 @@
     inputListStatus.textContent = `${change}; ${logCount(inputFiles.length)}`;
   }
 
-  function renderInputList(focusIndex, focusAction) {
-    inputList.replaceChildren();
+  // The same file chosen again is listed again (its records are then read
+  // twice), with a note: the same name, size and time of change.
+  function duplicateNotes() {
+    const places = new Map();
     inputFiles.forEach((file, index) => {
+      const key = `${file.name}\u0000${file.size}\u0000${file.lastModified}`;
+      places.set(key, [...(places.get(key) || []), index + 1]);
+    });
+    const times = (count) => (count === 2 ? 'twice' : count === 3 ? 'three times' : `${count} times`);
+    return [...places.values()].filter((at) => at.length > 1).map((at) => {
+      const numbers = `${at.slice(0, -1).join(', ')} and ${at[at.length - 1]}`;
+      return { text: `${inputFiles[at[0] - 1].name} is in the list ${times(at.length)} (${numbers})`, error: false };
+    });
+  }
+
+  // The notes under the list: items of the last drop left out, then logs
+  // listed more than once. Its region speaks a note when it changes.
+  function showListNotes() {
+    const notes = [...leftOut, ...duplicateNotes()];
+    if (notes.map((note) => note.text).join('\n') === [...inputListNote.children].map((line) => line.textContent).join('\n')) {
+      return;
+    }
+    inputListNote.replaceChildren(...notes.map((note) => {
+      const line = document.createElement('p');
+      line.className = note.error ? 'error' : 'hint';
+      line.textContent = note.text;
+      return line;
+    }));
+  }
+
+  // The list is a listbox: one Tab stop, whose selected option (its active
+  // descendant) the arrow keys move; Up, Down and Remove act on it. They
+  // stay in the Tab order when they cannot act (aria-disabled), so that the
+  // Tab order does not change with the selection.
+  function renderInputList() {
+    selectedInput = inputFiles.length === 0 ? -1 : Math.min(Math.max(selectedInput, 0), inputFiles.length - 1);
+    inputList.replaceChildren(...inputFiles.map((file, index) => {
       const item = document.createElement('li');
+      item.id = optionId(file);
+      item.setAttribute('role', 'option');
+      item.setAttribute('aria-selected', index === selectedInput ? 'true' : 'false');
       const name = document.createElement('span');
       name.className = 'name';
       name.textContent = file.name;
       const size = document.createElement('span');
       size.className = 'size';
       size.textContent = sizeText(file.size);
-      item.append(name, size);
-      const actions = [
-        ['up', 'Up', `Move ${file.name} up`, index > 0, () => moveInput(index, index - 1, 'up')],
-        ['down', 'Down', `Move ${file.name} down`, index + 1 < inputFiles.length, () => moveInput(index, index + 1, 'down')],
-        ['remove', 'Remove', `Remove ${file.name}`, true, () => removeInput(index)],
-      ];
-      for (const [action, caption, label, enabled, handler] of actions) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.textContent = caption;
-        button.dataset.action = action;
-        button.setAttribute('aria-label', label);
-        button.disabled = !enabled || run !== null;
-        button.addEventListener('click', handler);
-        item.append(button);
-      }
-      inputList.append(item);
-    });
-    // Keep the keyboard where it was: on the same button of the moved item,
-    // or the nearest enabled one.
-    if (focusIndex !== undefined) {
-      const item = inputList.children[Math.min(focusIndex, inputList.children.length - 1)];
-      const target = item && ([...item.querySelectorAll('button')].find(
-        (button) => button.dataset.action === focusAction && !button.disabled) || item.querySelector('button:not(:disabled)'));
-      (target || addBtn).focus();
+      item.append(name, ' ', size);
+      return item;
+    }));
+    const selected = inputList.children[selectedInput];
+    if (selected) {
+      inputList.setAttribute('aria-activedescendant', selected.id);
+    } else {
+      inputList.removeAttribute('aria-activedescendant');
     }
+    const file = inputFiles[selectedInput];
+    for (const [button, label, usable] of [
+      [upBtn, file && `Move ${file.name} up`, selectedInput > 0],
+      [downBtn, file && `Move ${file.name} down`, file && selectedInput + 1 < inputFiles.length],
+      [removeBtn, file && `Remove ${file.name}`, file !== undefined],
+    ]) {
+      button.disabled = run !== null;
+      button.setAttribute('aria-disabled', usable ? 'false' : 'true');
+      if (label) {
+        button.setAttribute('aria-label', label);
+      } else {
+        button.removeAttribute('aria-label');
+      }
+    }
+    showListNotes();
   }
 
-  function addInputs(files) {
-    if (run || files.length === 0) {
+  // Adds chosen or dropped files; folder names are those of a drop left out.
+  // The note of what was left out stays until the list next changes.
+  function addInputs(files, folders = []) {
+    if (run) {
+      return;
+    }
+    leftOut = folders.map((name) => ({
+      text: `${name} was left out: it is a folder, not a log. Drop or add the logs in it instead.`, error: true }));
+    if (files.length === 0) {
+      showListNotes();
       return;
     }
     // Reading the sizes now fixes each file as it is when chosen: a log
@@ -104,19 +165,88 @@
     announceInputs(files.length === 1 ? `${files[0].name} added` : `${logCount(files.length)} added`);
   }
 
-  function moveInput(from, to, action) {
-    const [file] = inputFiles.splice(from, 1);
-    inputFiles.splice(to, 0, file);
-    clearOutcome();
-    renderInputList(to, action);
+  // Scrolls the list, and only the list, to show its selected log.
+  function showSelectedInput() {
+    const selected = inputList.children[selectedInput];
+    if (!selected) {
+      return;
+    }
+    const item = selected.getBoundingClientRect();
+    const list = inputList.getBoundingClientRect();
+    const top = list.top + inputList.clientTop;
+    if (item.top < top) {
+      inputList.scrollTop -= top - item.top;
+    } else if (item.bottom > top + inputList.clientHeight) {
+      inputList.scrollTop += item.bottom - (top + inputList.clientHeight);
+    }
   }
 
-  function removeInput(index) {
-    const [file] = inputFiles.splice(index, 1);
+  function selectInput(index) {
+    if (index >= 0 && index < inputFiles.length && index !== selectedInput) {
+      selectedInput = index;
+      renderInputList();
+      showSelectedInput();
+    }
+  }
+
+  // Moves the selected log one place up (-1) or down (+1); it stays selected.
+  function moveInput(step) {
+    const to = selectedInput + step;
+    if (run || selectedInput < 0 || to < 0 || to >= inputFiles.length) {
+      return;
+    }
+    const [file] = inputFiles.splice(selectedInput, 1);
+    inputFiles.splice(to, 0, file);
+    selectedInput = to;
+    leftOut = [];
     clearOutcome();
-    renderInputList(index, 'remove');
+    renderInputList();
+    showSelectedInput();
+    announceInputs(`${file.name} moved ${step < 0 ? 'up' : 'down'} to number ${to + 1}`);
+  }
+
+  // Removes the selected log; the next one (or the new last) is selected.
+  function removeInput() {
+    if (run || selectedInput < 0) {
+      return;
+    }
+    const [file] = inputFiles.splice(selectedInput, 1);
+    leftOut = [];
+    clearOutcome();
+    renderInputList();
+    showSelectedInput();
     announceInputs(`${file.name} removed`);
   }
+
+  inputList.addEventListener('click', (event) => {
+    const item = event.target.closest('li[role="option"]');
+    if (item) {
+      selectInput([...inputList.children].indexOf(item));
+    }
+  });
+  inputList.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.metaKey || event.shiftKey) {
+      return;
+    }
+    const actions = event.altKey ? {
+      ArrowUp: () => moveInput(-1),
+      ArrowDown: () => moveInput(1),
+    } : {
+      ArrowUp: () => selectInput(selectedInput - 1),
+      ArrowDown: () => selectInput(selectedInput + 1),
+      Home: () => selectInput(0),
+      End: () => selectInput(inputFiles.length - 1),
+      Delete: removeInput,
+      Backspace: removeInput,
+    };
+    if (actions[event.key]) {
+      event.preventDefault();
+      actions[event.key]();
+    }
+  });
+  upBtn.addEventListener('click', () => moveInput(-1));
+  downBtn.addEventListener('click', () => moveInput(1));
+  removeBtn.addEventListener('click', removeInput);
 
   addBtn.addEventListener('click', () => addFiles.click());
   addFiles.addEventListener('change', () => {
@@ -125,6 +255,8 @@
   });
 
   // Files dropped anywhere on the page join the list in the order dropped.
+  // A dropped folder comes as a File that cannot be read (its size that of
+  // the folder's entry): its entry tells, and it is left out with a note.
   let dragDepth = 0;
   document.addEventListener('dragenter', (event) => {
     if (event.dataTransfer && [...event.dataTransfer.types].includes('Files')) {
@@ -145,8 +277,23 @@
     event.preventDefault();
     dragDepth = 0;
     document.body.classList.remove('dragging');
-    if (event.dataTransfer && event.dataTransfer.files.length) {
-      addInputs([...event.dataTransfer.files]);
+    if (!event.dataTransfer) {
+      return;
+    }
+    const files = [];
+    const folders = [];
+    // The items' entries are there only while the drop is handled.
+    for (const item of [...event.dataTransfer.items].filter((each) => each.kind === 'file')) {
+      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      const file = item.getAsFile();
+      if (entry && entry.isDirectory) {
+        folders.push(entry.name);
+      } else if (file) {
+        files.push(file);
+      }
+    }
+    if (files.length || folders.length) {
+      addInputs(files, folders);
     }
   });
 

@@ -159,6 +159,27 @@ async function dropFiles(files) {
   }, contents);
 }
 
+// The names the list shows, in its order.
+function listedNames() {
+  return page.$$eval('#inputList .name', (items) => items.map((item) => item.textContent));
+}
+
+// Drags files and folders of the disk onto the page's heading and drops them,
+// through the browser's own input: it makes of them what it makes of a drop
+// from a file manager (a folder an entry of its own).
+async function dropFromDisk(paths) {
+  const session = await page.createCDPSession();
+  try {
+    const box = await (await page.$('h1')).boundingBox();
+    const data = { items: [], files: paths, dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      await session.send('Input.dispatchDragEvent', { type, x: box.x + 5, y: box.y + 5, data });
+    }
+  } finally {
+    await session.detach();
+  }
+}
+
 // The first words of every outcome of a run that wrote its document.
 const Complete = 'Conversion Complete';
 
@@ -269,13 +290,17 @@ describe('the page converts as altrova-convert does', () => {
     // spare goes, the second moves up twice: second, first, third.
     const { text, documents } = await convertOnPage({ files: [third, first, spare, second] }, {
       beforeConvert: async () => {
-        await page.click('#inputList li:nth-child(1) button[data-action="down"]');
-        await page.click('#inputList li:nth-child(3) button[data-action="remove"]');
-        await page.click('#inputList li:nth-child(3) button[data-action="up"]');
-        // The keyboard stays on the moved item's button: Enter moves it again.
+        // A click selects a log; the buttons act on the selected one.
+        await page.click('#inputList li:nth-child(1)');
+        await page.click('#downBtn');
+        await page.click('#inputList li:nth-child(3)');
+        await page.click('#removeBtn');
+        await page.click('#inputList li:nth-child(3)');
+        await page.click('#upBtn');
+        // The keyboard stays on the button, the moved log selected: Enter
+        // moves it again.
         await page.keyboard.press('Enter');
-        const names = await page.$$eval('#inputList .name', (items) => items.map((item) => item.textContent));
-        assert.deepEqual(names, ['second.csv', 'first.csv', 'third.csv']);
+        assert.deepEqual(await listedNames(), ['second.csv', 'first.csv', 'third.csv']);
       },
     });
     assert.ok(text.startsWith(Complete), text);
@@ -597,8 +622,15 @@ describe('the page says what it made and draws the track', () => {
       ['the output name', async () => { await page.focus('#outputEdit'); await page.keyboard.type('x'); }],
       ['a log added', async () => (await page.$('#addFiles')).uploadFile(other())],
       ['a log dropped', () => dropFiles([other()])],
-      ['a log moved', () => page.click('#inputList li:nth-child(2) button[data-action="up"]')],
-      ['a log removed', () => page.click('#inputList li:nth-child(1) button[data-action="remove"]')],
+      ['a log moved', async () => { await page.click('#inputList li:nth-child(2)'); await page.click('#upBtn'); }],
+      ['a log moved with the keys', async () => {
+        await page.focus('#inputList');
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('ArrowDown');
+        await page.keyboard.up('Alt');
+      }],
+      ['a log removed', () => page.click('#removeBtn')],
+      ['a log removed with the keys', async () => { await page.focus('#inputList'); await page.keyboard.press('Delete'); }],
     ]) {
       await convertOnPage({ files: [sample, other()] });
       assert.ok((await outcomeLines()).length > 0, name);
@@ -742,7 +774,7 @@ describe('a large log', () => {
       await page.evaluate(() => window.scrollTo(0, 0));
       const settings = () => page.evaluate(() => ({
         readOnly: ['descriptionText', 'outputEdit', 'zOffsetEdit'].map((id) => document.getElementById(id).readOnly),
-        disabled: [...document.querySelectorAll('input[name="altitudeSource"], #feetChk, #addBtn, #inputList button')]
+        disabled: [...document.querySelectorAll('input[name="altitudeSource"], #feetChk, #addBtn, #upBtn, #downBtn, #removeBtn')]
           .map((control) => control.disabled),
       }));
       const asked = [];
@@ -769,7 +801,7 @@ describe('a large log', () => {
       assert.equal(await page.$eval('#cancelBtn', (element) => element.hidden), false, 'the run goes on');
       await page.click('#cancelBtn');
       assert.equal(await waitForOutcome(page), 'Conversion Cancelled');
-      assert.deepEqual(await settings(), { readOnly: [false, false, false], disabled: [true, true, false, false, false, false, false, false] });
+      assert.deepEqual(await settings(), { readOnly: [false, false, false], disabled: Array(8).fill(false) });
       // With no run, leaving asks nothing.
       await page.reload({ waitUntil: 'load' });
       assert.deepEqual(asked, ['beforeunload']);
@@ -798,6 +830,205 @@ describe('a large log', () => {
   });
 });
 
+describe('the list of logs', () => {
+  test('the list is one Tab stop, however many logs it holds', async () => {
+    const stopsWith = {};
+    for (const count of [1, 30]) {
+      const logs = Array.from({ length: count }, (unused, i) => writeLog(`tab${i + 1}.csv`, [Header, ...records(2, i * 2)]));
+      await fillPage(page, server.origin, { files: logs });
+      await page.focus('#descriptionText');
+      const stops = [];
+      while (stops.length < 200 && stops[stops.length - 1] !== 'convertBtn') {
+        await page.keyboard.press('Tab');
+        stops.push(await page.evaluate(() => document.activeElement.id || document.activeElement.outerHTML));
+      }
+      stopsWith[count] = stops;
+    }
+    assert.deepEqual(stopsWith[30], stopsWith[1]);
+    assert.ok(stopsWith[1].includes('inputList'), stopsWith[1].join(' '));
+    // End chooses the last of the 30: the list, and only the list, scrolls
+    // to show it.
+    await page.focus('#inputList');
+    const pageScroll = await page.evaluate(() => window.scrollY);
+    await page.keyboard.press('End');
+    const shown = await page.evaluate(() => {
+      const list = document.getElementById('inputList');
+      const item = document.getElementById(list.getAttribute('aria-activedescendant')).getBoundingClientRect();
+      const box = list.getBoundingClientRect();
+      return { name: document.getElementById(list.getAttribute('aria-activedescendant')).querySelector('.name').textContent,
+               inList: item.top >= box.top && item.bottom <= box.bottom, pageScroll: window.scrollY };
+    });
+    assert.deepEqual(shown, { name: 'tab30.csv', inList: true, pageScroll });
+  });
+
+  test('the arrow keys choose a log, Delete removes it, Alt+Up/Down move it, each announced; the document follows',
+       async () => {
+    const [a, b, c, d] = ['a', 'b', 'c', 'd'].map(
+      (name, i) => writeLog(`${name}.csv`, [i % 2 ? FeetHeader : Header, ...records(3, i * 10)]));
+    // What the list shows after the keys: its logs in order, the one the
+    // list has selected (and as its active descendant), where the focus is,
+    // and what the live region said last.
+    const list = () => page.evaluate(() => {
+      const element = document.getElementById('inputList');
+      const nameOf = (item) => item && item.querySelector('.name').textContent.replace('.csv', '');
+      return {
+        names: [...element.querySelectorAll('.name')].map((name) => name.textContent.replace('.csv', '')).join(''),
+        selected: [...element.querySelectorAll('[aria-selected="true"]')].map(nameOf).join(''),
+        active: nameOf(document.getElementById(element.getAttribute('aria-activedescendant'))),
+        focus: document.activeElement.id,
+        said: document.getElementById('inputListStatus').textContent,
+      };
+    });
+    const press = async (key) => {
+      const [modifier, name] = key.startsWith('Alt+') ? ['Alt', key.slice(4)] : [null, key];
+      if (modifier) {
+        await page.keyboard.down(modifier);
+      }
+      await page.keyboard.press(name);
+      if (modifier) {
+        await page.keyboard.up(modifier);
+      }
+    };
+    const added = '4 logs added; 4 logs';
+    const steps = [
+      { keys: [], names: 'abcd', selected: 'a', said: added },
+      { keys: ['ArrowDown'], names: 'abcd', selected: 'b', said: added },
+      { keys: ['End'], names: 'abcd', selected: 'd', said: added },
+      { keys: ['ArrowDown'], names: 'abcd', selected: 'd', said: added },
+      { keys: ['Home'], names: 'abcd', selected: 'a', said: added },
+      { keys: ['ArrowUp'], names: 'abcd', selected: 'a', said: added },
+      { keys: ['ArrowDown', 'Alt+ArrowDown'], names: 'acbd', selected: 'b', said: 'b.csv moved down to number 3; 4 logs' },
+      { keys: ['Alt+ArrowUp', 'Alt+ArrowUp'], names: 'bacd', selected: 'b', said: 'b.csv moved up to number 1; 4 logs' },
+      { keys: ['Alt+ArrowUp'], names: 'bacd', selected: 'b', said: 'b.csv moved up to number 1; 4 logs' },
+      { keys: ['ArrowDown', 'Delete'], names: 'bcd', selected: 'c', said: 'a.csv removed; 3 logs' },
+      { keys: ['End', 'Alt+ArrowUp'], names: 'bdc', selected: 'd', said: 'd.csv moved up to number 2; 3 logs' },
+    ];
+    const { text, documents } = await convertOnPage({ files: [a, b, c, d] }, {
+      beforeConvert: async () => {
+        // One Tab from the description reaches the list.
+        await page.focus('#descriptionText');
+        await page.keyboard.press('Tab');
+        for (const step of steps) {
+          for (const key of step.keys) {
+            await press(key);
+          }
+          const what = step.keys.join(' ') || 'at first';
+          assert.deepEqual(await list(), { names: step.names, selected: step.selected, active: step.selected,
+                                           focus: 'inputList', said: step.said }, what);
+        }
+      },
+    });
+    assert.ok(text.startsWith(Complete), text);
+    assertSameDocument(documents[0].bytes, nativeDocument({ files: [b, d, c] }), 'logs reordered with the keys');
+  });
+
+  test('the list shows each log\'s number', async () => {
+    const logs = Array.from({ length: 12 }, (unused, i) => writeLog(`number${i + 1}.csv`, [Header, ...records(2)]));
+    await fillPage(page, server.origin, { files: logs });
+    const items = await page.$$eval('#inputList li', (elements) => elements.map((item) => {
+      const style = getComputedStyle(item);
+      const list = item.parentElement.getBoundingClientRect();
+      // The numbers stand left of the items: room for "12." there.
+      return { display: style.display, marker: style.listStyleType,
+               room: (item.getBoundingClientRect().left - list.left) / parseFloat(style.fontSize) };
+    }));
+    assert.equal(items.length, 12);
+    for (const [index, item] of items.entries()) {
+      assert.deepEqual({ display: item.display, marker: item.marker }, { display: 'list-item', marker: 'decimal' },
+                       `item ${index + 1}`);
+      assert.ok(item.room >= 2, `item ${index + 1} leaves ${item.room} em for its number`);
+    }
+  });
+
+  test('a dropped folder is left out with a message; a log listed twice is noted, not refused', async () => {
+    const folder = path.join(work, 'more logs');
+    fs.mkdirSync(folder, { recursive: true });
+    fs.writeFileSync(path.join(folder, 'inside.csv'), [Header, ...records(2)].join('\r\n'));
+    const log = writeLog('twice.csv', [Header, ...records(3)]);
+    const other = writeLog('other.csv', [FeetHeader, ...records(3, 10)]);
+    const notes = () => page.$$eval('#inputListNote p', (lines) => lines.map(
+      (line) => `${line.className}: ${line.textContent}`));
+    const said = () => page.$eval('#inputListStatus', (region) => region.textContent);
+    const LeftOut = 'error: more logs was left out: it is a folder, not a log. Drop or add the logs in it instead.';
+    const { text, documents } = await convertOnPage({ files: [log] }, {
+      beforeConvert: async () => {
+        await dropFromDisk([folder, other]);
+        await page.waitForFunction(() => document.querySelectorAll('#inputList li').length >= 2, { polling: 20 });
+        assert.deepEqual(await listedNames(), ['twice.csv', 'other.csv']);
+        assert.deepEqual(await notes(), [LeftOut]);
+        assert.equal(await said(), 'other.csv added; 2 logs');
+        // The note is part of the list's description.
+        const node = await page.accessibility.snapshot({ root: await page.$('#inputList'), interestingOnly: false });
+        assert.ok(node.description.includes(LeftOut.slice('error: '.length)), node.description);
+
+        // The same log again is listed, with a note; the folder's note goes
+        // with the next drop.
+        await dropFromDisk([log]);
+        await page.waitForFunction(() => document.querySelectorAll('#inputList li').length >= 3, { polling: 20 });
+        assert.deepEqual(await listedNames(), ['twice.csv', 'other.csv', 'twice.csv']);
+        const Twice = 'hint: twice.csv is in the list twice (1 and 3)';
+        assert.deepEqual(await notes(), [Twice]);
+        assert.equal(await said(), 'twice.csv added; 3 logs');
+
+        // A folder alone adds nothing, and says so.
+        await dropFromDisk([folder]);
+        await page.waitForFunction(() => document.querySelectorAll('#inputListNote p').length === 2, { polling: 20 });
+        assert.deepEqual(await notes(), [LeftOut, Twice]);
+        assert.deepEqual(await listedNames(), ['twice.csv', 'other.csv', 'twice.csv']);
+        assert.equal(await said(), 'twice.csv added; 3 logs');
+      },
+    });
+    assert.ok(text.startsWith(Complete), text);
+    assertSameDocument(documents[0].bytes, nativeDocument({ files: [log, other, log] }), 'a log listed twice');
+    // Removing one of the two takes the note away.
+    await page.click('#inputList li:nth-child(1)');
+    await page.click('#removeBtn');
+    assert.deepEqual(await notes(), []);
+  });
+
+  test('on a phone the list\'s buttons stay on one line as 44 px targets, sizes read "1 byte", a drag is explained',
+       async () => {
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
+    try {
+      const tiny = writeLog('tiny.csv', ['x'], '', '');
+      await fillPage(page, server.origin, { files: [path.join(repository, 'samples/flight.csv'), tiny] });
+      const sizes = await page.$$eval('#inputList .size', (elements) => elements.map((element) => element.textContent));
+      assert.equal(sizes[1], '1 byte');
+      const boxes = await page.$$eval('#addBtn, #upBtn, #downBtn, #removeBtn, #inputList li', (elements) => elements.map(
+        (element) => { const { top, width, height } = element.getBoundingClientRect(); return { id: element.id, top, width, height }; }));
+      const buttons = boxes.filter((box) => box.id.endsWith('Btn'));
+      assert.equal(buttons.length, 4);
+      assert.deepEqual(new Set(buttons.map((box) => box.top)).size, 1, `one line: ${JSON.stringify(buttons)}`);
+      for (const box of buttons) {
+        assert.ok(box.width >= 44 && box.height >= 44, `${box.id} is ${box.width} x ${box.height} px`);
+      }
+      // Each log is a target too: at least 24 px high, one below the other.
+      for (const box of boxes.filter((each) => !each.id.endsWith('Btn'))) {
+        assert.ok(box.height >= 24, `a log of ${box.height} px`);
+      }
+
+      // While files are dragged over the page, the outline says what a drop
+      // does; the words go with the drag.
+      const hint = () => page.$eval('#dropHint', (element) => ({
+        shown: element.checkVisibility(), text: element.textContent,
+        inView: element.getBoundingClientRect().top >= 0 && element.getBoundingClientRect().bottom <= innerHeight,
+      }));
+      const drag = (type) => page.evaluate((eventType) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File(['x'], 'some.csv'));
+        document.querySelector('h1').dispatchEvent(new DragEvent(eventType, { bubbles: true, dataTransfer: transfer }));
+      }, type);
+      await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+      await drag('dragenter');
+      assert.deepEqual(await hint(), { shown: true, text: 'Drop logs here to add them', inView: true });
+      await drag('dragleave');
+      assert.equal((await hint()).shown, false);
+    } finally {
+      await page.setViewport({ width: 800, height: 600 });
+    }
+  });
+});
+
 describe('everyone can use the page', () => {
   test('every control has a name a screen reader reads', async () => {
     await fillPage(page, server.origin, { files: [path.join(repository, 'samples/flight.csv')] });
@@ -812,7 +1043,8 @@ describe('everyone can use the page', () => {
     walk(snapshot);
     for (const expected of ['textbox:Description', 'textbox:Output File', 'textbox:ZOffset', 'radio:Barometer',
                             'radio:GPS', 'radio:Clamp to Ground (Walk/Drive)', 'checkbox:Convert Feet to Meters',
-                            'button:Add', 'button:Convert', 'button:Remove flight.csv']) {
+                            'button:Add', 'button:Convert', 'listbox:Input Files', 'button:Move flight.csv up',
+                            'button:Move flight.csv down', 'button:Remove flight.csv']) {
       assert.ok(names.includes(expected), `${expected} in ${names.join(' | ')}`);
     }
   });
@@ -821,7 +1053,7 @@ describe('everyone can use the page', () => {
     await fillPage(page, server.origin, { files: [path.join(repository, 'samples/flight.csv')] });
     await page.evaluate(() => document.activeElement.blur());
     const order = [];
-    for (let i = 0; i < 8; ++i) {
+    for (let i = 0; i < 11; ++i) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => {
         const element = document.activeElement;
@@ -830,7 +1062,8 @@ describe('everyone can use the page', () => {
       }));
     }
     assert.deepEqual(order.map((stop) => stop.id),
-                     ['descriptionText', 'remove', 'addBtn', 'outputEdit', '0', 'feetChk', 'zOffsetEdit', 'convertBtn']);
+                     ['descriptionText', 'inputList', 'addBtn', 'upBtn', 'downBtn', 'removeBtn', 'outputEdit', '0',
+                      'feetChk', 'zOffsetEdit', 'convertBtn']);
     // Cancel and the bar show only while a run goes on.
     assert.deepEqual(await page.evaluate(() => ['cancelBtn', 'progressArea'].map(
       (id) => document.getElementById(id).getClientRects().length)), [0, 0]);
@@ -843,7 +1076,10 @@ describe('everyone can use the page', () => {
     const [one, two, three, four] = ['one', 'two', 'three', 'four'].map(
       (name) => writeLog(`${name}.csv`, [Header, ...records(2)]));
     const add = (...files) => async () => (await page.$('#addFiles')).uploadFile(...files);
-    const remove = (name) => () => page.click(`#inputList button[aria-label="Remove ${name}"]`);
+    const remove = (name) => async () => {
+      await page.click(`#inputList li:nth-child(${(await listedNames()).indexOf(name) + 1})`);
+      await page.click('#removeBtn');
+    };
     const steps = [
       { act: add(one), says: 'one.csv added; 1 log' },
       { act: add(two, three), says: '2 logs added; 3 logs' },
@@ -902,6 +1138,12 @@ describe('everyone can use the page', () => {
         beforeConvert: () => fs.rmSync(path.join(logFolder, 'vanished.csv')) },
       { name: 'an output name marked invalid', settings: () => ({ files: [log], outputName: '' }), ends: '',
         measured: ['#outputError'] },
+      { name: 'a log listed twice, a folder dropped', settings: () => ({ files: [log] }), ends: Complete,
+        beforeConvert: async () => {
+          await dropFromDisk([logFolder, log]);
+          await page.waitForFunction(() => document.querySelectorAll('#inputListNote p').length === 2, { polling: 20 });
+        },
+        measured: ['#inputListNote p', '#inputList .name'] },
     ];
     try {
       for (const scheme of ['light', 'dark']) {
@@ -910,7 +1152,7 @@ describe('everyone can use the page', () => {
           const what = `${run.name}, ${scheme}`;
           await fillPage(page, server.origin, run.settings());
           if (run.beforeConvert) {
-            run.beforeConvert();
+            await run.beforeConvert();
           }
           await page.click('#convertBtn');
           await page.waitForFunction(() => document.getElementById('convertBtn').disabled === false, { polling: 50 });
