@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -105,12 +106,9 @@ QScreen* ScreenOf(QWidget* parent)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// Lets a message box show its whole text and caption. A word wider than the
-// narrowest the box's text gets (a long path) may break after any of its
-// characters, so that no part of it is cut off; the box is wide enough for
-// its caption in a window manager's title bar, beside the bar's buttons,
-// and no wider than the screen.
-void FitTextAndCaption(QMessageBox& box, QWidget* parent)
+}  // namespace
+
+void FitTextAndCaption(QMessageBox& box, QWidget* parent, const std::vector<TTitleBar>& titleBars)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QScreen* screen = ScreenOf(parent);
@@ -144,21 +142,21 @@ void FitTextAndCaption(QMessageBox& box, QWidget* parent)
     }
     if (shown != text)
         label->setText(shown);
-    // The caption as a title bar shows it, in a bold face, with room for the
-    // bar's icon and buttons; a short text's least width carries the box to it.
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const QFontMetrics titleMetrics(titleFont);
-    const int captionRoom = titleMetrics.horizontalAdvance(box.windowTitle()) + 8 * titleMetrics.height();
-    const int besideLabel = 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
-                            box.iconPixmap().deviceIndependentSize().toSize().width() + 2 * metrics.height();
-    // A text long enough to wrap makes the box wider than that anyway.
-    const int needed = std::min(captionRoom, area.width()) - besideLabel;
-    if (label->sizeHint().width() < needed)
-        label->setMinimumWidth(needed);
+    // The caption whole in the widest of the bars that may draw it, within
+    // the screen. The box takes its layout's least width, so the text's
+    // least width grows by what the layout lacks; a text long enough to
+    // wrap makes the box wider than that anyway.
+    int captionRoom = 0;
+    for (const TTitleBar bar : titleBars)
+        captionRoom = std::max(captionRoom, CaptionClientWidth(bar, box.windowTitle(), box.font()));
+    QLayout* layout = box.layout();
+    if (!layout)
+        return;
+    layout->activate();
+    const int shortfall = std::min(captionRoom, area.width()) - layout->totalMinimumSize().width();
+    if (shortfall > 0)
+        label->setMinimumWidth(label->minimumSizeHint().width() + shortfall);
 }
-
-}  // namespace
 
 TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -233,7 +231,7 @@ void TApplication::ShowMessage(const std::string& text, const std::string& capti
     QMessageBox box(icon, ToQString(caption), fullText, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    FitTextAndCaption(box, parent);
+    FitTextAndCaption(box, parent, TitleBarsOf(QGuiApplication::platformName()));
     // Ctrl+C copies the caption and text, as message boxes on Windows do.
     auto* copy = new QAction(&box);
     copy->setShortcut(QKeySequence::Copy);
