@@ -15,6 +15,7 @@
 #include <QStyleFactory>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +105,34 @@ QScreen* ScreenOf(QWidget* parent)
 {
     QScreen* screen = parent ? parent->screen() : nullptr;
     return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Whether a window belongs to a modal one: the modal window itself, or a
+// window shown over it (its popups, a question it asks).
+bool BelongsTo(const QWindow* window, const QWindow* modal)
+{
+    for (; window; window = window->transientParent()) {
+        if (window == modal)
+            return true;
+    }
+    return false;
+}
+
+// A window manager keeps the keyboard in a modal dialog when its blocked
+// window is clicked; a Wayland compositor that knows the dialog only as a
+// transient window (mutter) gives the keyboard to the blocked window, where
+// typing goes nowhere. The keyboard then goes back to the dialog, asked
+// for while the click that moved it is Qt's latest input: mutter grants
+// the request for a button press, not for its release.
+void GiveTheKeyboardBackToTheModal(QWindow* focus)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!focus || !modal || !modal->isVisible() || BelongsTo(focus, modal->windowHandle()))
+        return;
+    QTimer::singleShot(0, modal, [modal] {
+        if (modal->isVisible() && !modal->isActiveWindow())
+            modal->activateWindow();
+    });
 }
 
 }  // namespace
@@ -196,6 +225,7 @@ void TApplication::Initialize()
                                 QStringLiteral("DejaVu Sans")});
     QApplication::setQuitOnLastWindowClosed(true);
     Handle->installEventFilter(Handle.get());
+    QObject::connect(Handle.get(), &QGuiApplication::focusWindowChanged, Handle.get(), &GiveTheKeyboardBackToTheModal);
     // The program's icon, built into it at the usual sizes, and the name of
     // its desktop entry, through which a desktop finds that icon too.
     QIcon icon;
