@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include <QStyleFactory>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,12 +107,37 @@ QScreen* ScreenOf(QWidget* parent)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// Lets a message box show its whole text and caption. A word wider than the
-// narrowest the box's text gets (a long path) may break after any of its
-// characters, so that no part of it is cut off; the box is wide enough for
-// its caption in a window manager's title bar, beside the bar's buttons,
-// and no wider than the screen.
-void FitTextAndCaption(QMessageBox& box, QWidget* parent)
+// Whether a window belongs to a modal one: the modal window itself, or a
+// window shown over it (its popups, a question it asks).
+bool BelongsTo(const QWindow* window, const QWindow* modal)
+{
+    for (; window; window = window->transientParent()) {
+        if (window == modal)
+            return true;
+    }
+    return false;
+}
+
+// A window manager keeps the keyboard in a modal dialog when its blocked
+// window is clicked; a Wayland compositor that knows the dialog only as a
+// transient window (mutter) gives the keyboard to the blocked window, where
+// typing goes nowhere. The keyboard then goes back to the dialog, asked
+// for while the click that moved it is Qt's latest input: mutter grants
+// the request for a button press, not for its release.
+void GiveTheKeyboardBackToTheModal(QWindow* focus)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!focus || !modal || !modal->isVisible() || BelongsTo(focus, modal->windowHandle()))
+        return;
+    QTimer::singleShot(0, modal, [modal] {
+        if (modal->isVisible() && !modal->isActiveWindow())
+            modal->activateWindow();
+    });
+}
+
+}  // namespace
+
+void FitTextAndCaption(QMessageBox& box, QWidget* parent, const std::vector<TTitleBar>& titleBars)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QScreen* screen = ScreenOf(parent);
@@ -144,21 +171,21 @@ void FitTextAndCaption(QMessageBox& box, QWidget* parent)
     }
     if (shown != text)
         label->setText(shown);
-    // The caption as a title bar shows it, in a bold face, with room for the
-    // bar's icon and buttons; a short text's least width carries the box to it.
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const QFontMetrics titleMetrics(titleFont);
-    const int captionRoom = titleMetrics.horizontalAdvance(box.windowTitle()) + 8 * titleMetrics.height();
-    const int besideLabel = 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
-                            box.iconPixmap().deviceIndependentSize().toSize().width() + 2 * metrics.height();
-    // A text long enough to wrap makes the box wider than that anyway.
-    const int needed = std::min(captionRoom, area.width()) - besideLabel;
-    if (label->sizeHint().width() < needed)
-        label->setMinimumWidth(needed);
+    // The caption whole in the widest of the bars that may draw it, within
+    // the screen. The box takes its layout's least width, so the text's
+    // least width grows by what the layout lacks; a text long enough to
+    // wrap makes the box wider than that anyway.
+    int captionRoom = 0;
+    for (const TTitleBar bar : titleBars)
+        captionRoom = std::max(captionRoom, CaptionClientWidth(bar, box.windowTitle(), box.font()));
+    QLayout* layout = box.layout();
+    if (!layout)
+        return;
+    layout->activate();
+    const int shortfall = std::min(captionRoom, area.width()) - layout->totalMinimumSize().width();
+    if (shortfall > 0)
+        label->setMinimumWidth(label->minimumSizeHint().width() + shortfall);
 }
-
-}  // namespace
 
 TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -198,6 +225,7 @@ void TApplication::Initialize()
                                 QStringLiteral("DejaVu Sans")});
     QApplication::setQuitOnLastWindowClosed(true);
     Handle->installEventFilter(Handle.get());
+    QObject::connect(Handle.get(), &QGuiApplication::focusWindowChanged, Handle.get(), &GiveTheKeyboardBackToTheModal);
     // The program's icon, built into it at the usual sizes, and the name of
     // its desktop entry, through which a desktop finds that icon too.
     QIcon icon;
@@ -233,7 +261,7 @@ void TApplication::ShowMessage(const std::string& text, const std::string& capti
     QMessageBox box(icon, ToQString(caption), fullText, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    FitTextAndCaption(box, parent);
+    FitTextAndCaption(box, parent, TitleBarsOf(QGuiApplication::platformName()));
     // Ctrl+C copies the caption and text, as message boxes on Windows do.
     auto* copy = new QAction(&box);
     copy->setShortcut(QKeySequence::Copy);

@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "BackEndAccess.h"
 #include "Buttons.h"
+#include "CaptionRoom.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -29,6 +30,7 @@
 
 class QButtonGroup;
 class QKeyEvent;
+class QMessageBox;
 class QPainter;
 class QRadioButton;
 class QScrollArea;
@@ -47,6 +49,13 @@ void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& pa
 // Splits each drawing of a picture into its looks, with the bottom-left
 // pixel's colour transparent in each, and gives the icon every size.
 QIcon GlyphIcon(TGlyphSizes drawings, int numGlyphs);
+
+// Lets a message box show its whole text and caption. A word wider than the
+// narrowest the box's text gets (a long path) may break after any of its
+// characters, so that no part of it is cut off; the box is wide enough for
+// its caption in each of the title bars that may draw it, and no wider than
+// the screen.
+void FitTextAndCaption(QMessageBox& box, QWidget* parent, const std::vector<TTitleBar>& titleBars);
 
 struct TApplication::TImpl : QApplication {
     TImpl(int& argc, char** argv);

@@ -250,6 +250,44 @@ close_program() {
   [ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
 }
 
+# A click on the main window while the open dialog shows leaves the keyboard
+# with the dialog, or gives it back: the path typed next must open. The
+# pointer goes over points of the screen until the compositor says it is
+# over the main window; the button is held as a hand holds it, so that the
+# press is the program's latest input when it asks for the keyboard back.
+click_blocked_window() {
+  local over=""
+  for point in "200 300" "100 200" "300 500" "150 600" "640 400" "1000 300" "1100 600"; do
+    read -r px py <<<"$point"
+    keys mousemove "$px" "$py"
+    sleep 0.3
+    if [ "$(wayland_windows | sed -n 's/^pointer\t//p')" = "Altrova 1.0" ]; then over=$point; break; fi
+  done
+  [ -n "$over" ] || fail "$name: the pointer found no part of the main window beside the open dialog"
+  keys mousedown 1
+  sleep 0.2
+  keys mouseup 1
+  wait_for "the open dialog to have the keyboard after a click on the main window" focused "Open"
+}
+
+# Whether a box's caption shows whole in the title bar Qt draws on Wayland
+# (where the compositor draws it, it is the compositor's): the caption in
+# the application font at 14 pixels, centred, needs on each side the room
+# of the buttons' side, 77 pixels (a 5-pixel gap, three 18-pixel buttons 5
+# apart, 8 to the edge), as measured in Qt 6.4's bar at scale 1 and 2. The
+# caption's ink is drawn here with the face fontconfig gives Qt.
+caption_whole() {
+  local title=$1 windows face ink width
+  windows=$(wayland_windows)
+  ! grep -qx "$(printf 'decorated\tserver')" <<<"$windows" || return 0
+  width=$(sed -n "s/^size\t$title\t\([0-9]*\) .*/\1/p" <<<"$windows")
+  [ -n "$width" ] || fail "$name: no window geometry for the box \"$title\""
+  face=$(fc-match -f '%{file}' 'Sans Serif')
+  ink=$(convert -density 72 -font "$face" -pointsize 14 label:"$title" -trim -format %w info:)
+  [ "$width" -ge $((ink + 2 * 77)) ] ||
+    fail "$name: the box \"$title\" is $width pixels wide; its caption ($ink pixels) needs $((ink + 2 * 77))"
+}
+
 # One conversion through the keyboard: the sample log added through the open
 # dialog, the output path typed, Enter; the document holds the sample's track.
 convert_once() {
@@ -257,6 +295,7 @@ convert_once() {
   keys key --clearmodifiers Tab Return
   wait_for "the open dialog" shown Open
   wait_for "the open dialog to take the focus" focused "Open"
+  [ "$platform:$manager" != wayland:mutter-wayland ] || click_blocked_window
   keys type --delay 20 "$work/logs/flight.csv"
   for _ in 1 2 3; do
     keys key Return
@@ -269,6 +308,7 @@ convert_once() {
   keys key Return
   wait_for "the outcome box" shown Altrova
   wait_for "the outcome box to take the focus" focused "Altrova"
+  [ "$platform" != wayland ] || caption_whole Altrova
   keys key ctrl+c
   wait_for "the outcome text on the clipboard" copied
   [ "$platform" != wayland ] || screenshot "$artifacts/desktop-$name-outcome.png"
