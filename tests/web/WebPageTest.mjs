@@ -1,7 +1,7 @@
 // The web page in headless Chromium, served from 127.0.0.1: every document it
 // offers for download is byte for byte what altrova-convert writes with the
 // same settings; large logs are read in place with the progress bar moving and
-// the tab's memory bounded; Cancel and files that cannot be read leave no
+// the tab's memory bounded, and runs in a row leave no document behind; Cancel and files that cannot be read leave no
 // download; the page asks nothing of any other origin (the browser's own
 // requests go to the test's server as its proxy, which refuses them); screen
 // readers are told of the list's changes and of an unusable output name; the
@@ -732,6 +732,61 @@ describe('a large log', () => {
     assert.ok(growth < 2 * expected.length + 64 * 1048576,
               `the renderer grew by ${growth} bytes for a ${expected.length}-byte document`);
     assert.ok(growth < inputSize, `the renderer grew by ${growth} bytes for a ${inputSize}-byte log`);
+  });
+
+  test('three runs in a row: each download\'s address is revoked once it has begun, the memory stays bounded', async () => {
+    await page.close();
+    page = await openPage();
+    // The addresses the page makes for its documents and has not revoked.
+    // (The page's own rules keep it from fetching a blob: address, which
+    // would be the other way to ask.)
+    await page.evaluateOnNewDocument(() => {
+      const { createObjectURL, revokeObjectURL } = URL;
+      window.documentUrls = { made: 0, live: new Set() };
+      URL.createObjectURL = (object) => {
+        const url = createObjectURL(object);
+        window.documentUrls.made += 1;
+        window.documentUrls.live.add(url);
+        return url;
+      };
+      URL.revokeObjectURL = (url) => {
+        window.documentUrls.live.delete(url);
+        revokeObjectURL(url);
+      };
+    });
+    await fillPage(page, server.origin, { files: [largeLog] });
+    const session = await page.createCDPSession();
+    // The browser's own process holds the documents handed to it (Blobs and
+    // the addresses made for them); the renderers hold the page's share.
+    const held = async () => {
+      await session.send('HeapProfiler.collectGarbage');
+      const ids = [chromium.browser.process().pid, ...rendererProcesses()];
+      return ids.reduce((sum, id) => sum + memoryOf(id).resident, 0);
+    };
+    // The first run also brings the worker's code in; the runs after it
+    // should add nothing that stays.
+    let heldAfterFirst = 0;
+    for (let run = 1; run <= 3; ++run) {
+      const before = chromium.downloads.length;
+      await page.click('#convertBtn');
+      const text = await waitForOutcome(page);
+      assert.ok(text.startsWith(Complete), text);
+      while (chromium.downloads.length === before) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assertSameDocument(await chromium.downloads[before].done, expected, `run ${run}`);
+      // The download has the document; the page keeps no address of it.
+      const urls = await page.evaluate(() => ({ made: window.documentUrls.made, live: [...window.documentUrls.live] }));
+      assert.deepEqual(urls, { made: run, live: [] }, `after run ${run}`);
+      if (run === 1) {
+        heldAfterFirst = await held();
+      }
+    }
+    const growth = (await held()) - heldAfterFirst;
+    console.log(`runs 2 and 3 left the browser and its renderers holding ${(growth / 1048576).toFixed(0)} MiB more ` +
+                `than after run 1, for a ${(expected.length / 1048576).toFixed(0)} MiB document`);
+    assert.ok(growth < expected.length / 4, `the browser holds ${growth} bytes more after runs 2 and 3 of a ` +
+                                            `${expected.length}-byte document`);
   });
 
   test('during a run the settings stay as given, the bar comes into view and leaving asks first', async () => {
