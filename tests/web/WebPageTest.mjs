@@ -7,7 +7,9 @@
 // readers are told of the list's changes and of an unusable output name; the
 // worker hands the page what each log made and a sample of the track that
 // agrees with the document; and axe-core, run in the page, finds nothing to
-// fault after a run, in light and in dark colours.
+// fault after a run, in light and in dark colours; the page installs as an
+// app, converts with no network once visited, and a new build replaces the
+// old one's cache.
 //
 // Environment: ALTROVA_WEB_SITE (the page's folder), ALTROVA_CONVERT (the
 // native altrova-convert), ALTROVA_BENCH (ConversionBench, which writes the
@@ -850,6 +852,131 @@ describe('a large log', () => {
     assert.ok(text.startsWith(Complete), text);
     assert.equal(chromium.downloads.length - before, 1);
     assertSameDocument(documents[0].bytes, nativeDocument({ files: [small] }), 'after Cancel');
+  });
+});
+
+describe('the page as an app that works offline', () => {
+  // A browser of its own, whose only way out is a server of its own on a
+  // copy of the site: closing that server takes the network away, and the
+  // copy can be changed into a new build.
+  const siteCopy = path.join(work, 'offline-site');
+  const offlineDownloads = path.join(work, 'offline-downloads');
+  let offlineServer;
+  let offlineChromium;
+  let appPage;
+  // A page without a service worker would wait for one for ever.
+  const AppTimeoutMs = 60000;
+
+  before(async () => {
+    fs.cpSync(site, siteCopy, { recursive: true });
+    fs.mkdirSync(offlineDownloads);
+    offlineServer = await startServer(siteCopy);
+    offlineChromium = await launchBrowser(offlineDownloads, offlineServer.port);
+    appPage = await offlineChromium.browser.newPage();
+    appPage.on('pageerror', (error) => console.error('page error:', error.message));
+  });
+
+  after(async () => {
+    if (offlineChromium) {
+      await offlineChromium.close();
+    }
+    if (offlineServer) {
+      await offlineServer.close();
+    }
+  });
+
+  // Once the page's service worker serves it: its cache's name and every
+  // cache of the origin.
+  async function waitUntilServed() {
+    return appPage.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      }
+      return { scriptURL: navigator.serviceWorker.controller.scriptURL, caches: await caches.keys() };
+    });
+  }
+
+  async function convertSample() {
+    const sample = path.join(repository, 'samples/flight.csv');
+    await fillPage(appPage, offlineServer.origin, { files: [sample] });
+    const before = offlineChromium.downloads.length;
+    await appPage.click('#convertBtn');
+    const text = await waitForOutcome(appPage);
+    assert.ok(text.startsWith(Complete), text);
+    while (offlineChromium.downloads.length === before) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assertSameDocument(await offlineChromium.downloads[before].done, nativeDocument({ files: [sample] }), 'offline');
+  }
+
+  test('the manifest names the app, its start page and the program\'s own icons', { timeout: AppTimeoutMs }, async () => {
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    const session = await appPage.createCDPSession();
+    const { errors, data } = await session.send('Page.getAppManifest');
+    assert.ok(data, 'the page names a manifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.name, 'Altrova');
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(new URL(manifest.start_url, `${offlineServer.origin}/`).href, `${offlineServer.origin}/`);
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
+    for (const icon of manifest.icons) {
+      const served = fs.readFileSync(path.join(siteCopy, icon.src));
+      assertSameDocument(served, fs.readFileSync(path.join(repository, 'desktop/icons', icon.src)), icon.src);
+    }
+    assert.ok(manifest.icons.some((icon) => icon.type === 'image/png' && icon.sizes === '256x256'), 'a 256 px icon');
+    await waitUntilServed();
+    // The browser would offer to install it.
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  });
+
+  test('after the first visit it opens and converts with no network', { timeout: AppTimeoutMs }, async () => {
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    const { caches } = await waitUntilServed();
+    assert.equal(caches.length, 1);
+    assert.match(caches[0], /^altrova-\d+\.\d+-[0-9a-f]{16}$/);
+    await offlineServer.close();
+    await appPage.setOfflineMode(true);
+    try {
+      await appPage.reload({ waitUntil: 'load' });
+      assert.equal(await appPage.$eval('h1', (heading) => heading.textContent), 'Altrova');
+      await convertSample();
+    } finally {
+      await appPage.setOfflineMode(false);
+      offlineServer = await startServer(siteCopy, offlineServer.port);
+    }
+  });
+
+  test('a new build takes over once no tab of the old one is open, and deletes the old cache', { timeout: AppTimeoutMs }, async () => {
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    const { caches: [oldCache] } = await waitUntilServed();
+    // A new build: the service worker's cache named otherwise, as a change
+    // of any file of the site names it.
+    const workerFile = path.join(siteCopy, 'altrova-service-worker.js');
+    const newCache = `${oldCache.slice(0, -4)}beef`;
+    fs.writeFileSync(workerFile, fs.readFileSync(workerFile, 'utf8').replace(oldCache, newCache));
+    const waiting = await appPage.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (worker && worker.state !== 'installed') {
+        await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'installed' && resolve()));
+      }
+      return { waiting: registration.waiting !== null, caches: await caches.keys() };
+    });
+    // The open tab keeps the old build and its cache.
+    assert.deepEqual(waiting, { waiting: true, caches: [oldCache, newCache] });
+    await appPage.close();
+    appPage = await offlineChromium.browser.newPage();
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    await appPage.waitForFunction(async (name) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === name;
+    }, { polling: 50 }, newCache);
+    await convertSample();
   });
 });
 
