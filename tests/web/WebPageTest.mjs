@@ -22,6 +22,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { ByteIdentityCases, FeetHeader, Header, LogWriter, NativeDocument, record, records } from './PageCases.mjs';
 import { fillPage, launchBrowser, replaceText, startServer, waitForOutcome } from './PageHarness.mjs';
 
 const site = process.env.ALTROVA_WEB_SITE;
@@ -73,49 +74,8 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-// Writes a log into the work folder; lines joined by the given line end.
-function writeLog(name, lines, lineEnd = '\r\n', tail = lineEnd) {
-  const file = path.join(logFolder, name);
-  fs.writeFileSync(file, Buffer.from(lines.join(lineEnd) + tail, 'latin1'));
-  return file;
-}
-
-const Header = 'Index,Date,Time,Flags,Alt_m,Speed,Heading,Climb,Temp,Fix,Latitude,NS,Longitude,EW,Sats,HDOP,GpsAlt_m,Check';
-const FeetHeader = 'Index,Date,Time,Flags,AltF,Speed,Heading,Climb,Temp,Fix,Latitude,NS,Longitude,EW,Sats,HDOP,GpsAltF,Check';
-
-// One record with the fields the conversion reads.
-function record(index, { alt = 500 + index * 7, lat = 4730.5 + index * 0.0137, ns = 'N', lon = 830.25 + index * 0.0211,
-                         ew = 'E', gps = 510 + index * 5 } = {}) {
-  const latitude = typeof lat === 'number' ? lat.toFixed(4) : lat;
-  const longitude = typeof lon === 'number' ? lon.toFixed(4).padStart(10, '0') : lon;
-  return [index, '2024-06-01', `10:00:${String(index % 60).padStart(2, '0')}.5`, 'A', alt, 42, 35, 1.5, 18.5, 3,
-          latitude, ns, longitude, ew, 9, 0.9, gps, 'x7'].join(',');
-}
-
-function records(count, from = 0, fields = {}) {
-  return Array.from({ length: count }, (unused, i) => record(from + i, fields));
-}
-
-// altrova-convert's document for the same settings, and its outcome text.
-function nativeDocument(settings) {
-  const output = path.join(work, 'native.kml');
-  fs.rmSync(output, { force: true });
-  const descriptionFile = path.join(work, 'description.txt');
-  fs.writeFileSync(descriptionFile, (settings.description || '').replace(/\n/g, '\r\n'));
-  const altitude = ['barometer', 'gps', 'ground'][settings.altitude || 0];
-  const args = ['-o', output, '--altitude', altitude, '--offset', settings.zOffset ?? '0',
-                '--description-file', descriptionFile];
-  if (settings.feet) {
-    args.push('--feet');
-  }
-  // altrova-convert wants at least one log; a log of a header alone adds
-  // nothing to the document, as no log at all does.
-  const files = settings.files && settings.files.length ? settings.files : [writeLog('header-only.csv', [Header])];
-  args.push('--', ...files);
-  const run = spawnSync(convert, args, { encoding: 'utf8' });
-  assert.equal(run.status, 0, run.stderr);
-  return fs.readFileSync(output);
-}
+const writeLog = LogWriter(logFolder);
+const nativeDocument = (settings) => NativeDocument(convert, work, writeLog, settings);
 
 // Runs the page with the settings; returns its outcome and the downloads it
 // started meanwhile, each finished.
@@ -214,40 +174,7 @@ function assertSameDocument(actual, expected, what) {
 }
 
 describe('the page converts as altrova-convert does', () => {
-  const feetLog = () => writeLog('feet.csv', [FeetHeader, ...records(6)]);
-  const metreLog = () => writeLog('metres.csv', [Header, ...records(5, 100)], '\n');
-  const cases = [
-    { name: 'the sample log, as the page starts', settings: { files: [path.join(repository, 'samples/flight.csv')] } },
-    { name: 'a feet header, then a metre file', settings: () => ({ files: [feetLog(), metreLog()] }) },
-    { name: 'GPS altitude from a feet column', settings: () => ({ files: [feetLog()], altitude: 1 }) },
-    { name: 'ground clamp, forced feet and a negative offset',
-      settings: () => ({ files: [metreLog()], altitude: 2, feet: true, zOffset: '-20' }) },
-    { name: 'an offset with a unit and a fraction', settings: () => ({ files: [metreLog()], zOffset: ' 15m' }),
-      also: [{ zOffset: '12.7' }, { zOffset: 'high' }, { zOffset: '+4294967302' }] },
-    { name: 'blanks around and inside fields',
-      settings: () => ({ files: [writeLog('blanks.csv', [
-        Header, '1,2,3,4,5 00,6,7,8,9,10,4730.5000, N ,00830.2500,E,14,15,1620',
-        ...records(3, 7).map((line) => line.replace(/,/g, ' ,\t')), '  ', '\t',
-      ])] }) },
-    { name: 'bad records among good ones',
-      settings: () => ({ files: [writeLog('bad.csv', [
-        Header, record(1), record(2, { ns: 'n' }), record(3, { ew: 'East' }), record(4, { ns: 'North' }),
-        record(5, { lat: -4730.5 }), record(6, { lat: '' }), record(7, { lon: 'abc' }), '1,2,3', '',
-        record(8, { lat: 0.00001 }), 'x'.repeat(300) + ',' + record(9), record(10, { alt: '' }),
-        record(11, { ns: 'S', ew: 'W' }), record(12, { lat: '1e999' }), record(13).slice(0, 40),
-        record(14, { gps: '' }),
-      ])], altitude: 1 }) },
-    { name: 'CR LF, LF alone, a bare CR and an end-of-file mark',
-      settings: () => ({ files: [
-        writeLog('crlf.csv', [Header, ...records(3)], '\r\n'),
-        writeLog('lf.csv', [Header, ...records(3, 20)], '\n', ''),
-        writeLog('cr.csv', [Header, ...records(3, 40)], '\r\r\n'),
-        writeLog('eof.csv', [Header, ...records(2, 60), '\x1a' + record(62), record(63)], '\r\n'),
-      ] }) },
-    { name: 'a multi-line description in several scripts',
-      settings: { files: [path.join(repository, 'samples/flight.csv')], description: 'Lake Zürich\nDay 2 ✈ <&>\n' } },
-    { name: 'no logs at all', settings: { files: [] } },
-  ];
+  const cases = ByteIdentityCases({ writeLog, repository });
 
   for (const testCase of cases) {
     test(testCase.name, async () => {
