@@ -13,5 +13,5 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DALTROVA_BUILD_UI=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
-cmake --build build-web -j "$(nproc)" --target AltrovaWebCore
+cmake --build build-web -j "$(nproc)" --target AltrovaWebCore AltrovaWebServiceWorker
 exec node web/StaticServer.mjs build-web/site "$port"

@@ -3,11 +3,12 @@
 # tests and the track drawing's arithmetic under Node, then the page in
 # headless Chromium, whose documents must
 # be byte for byte those of the native altrova-convert and in which axe-core
-# must find nothing to fault.
+# must find nothing to fault, and in headless Firefox ESR, whose documents
+# must be the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-packages.sh cmake ninja-build g++ googletest emscripten chromium
+scripts/install-packages.sh cmake ninja-build g++ googletest emscripten chromium firefox-esr
 # npm comes with some Node.js builds; Debian's comes as a package of its own.
 command -v npm >/dev/null || scripts/install-packages.sh npm
 # Debian's Emscripten finds its JavaScript modules (acorn) where Debian's
@@ -42,3 +43,8 @@ ALTROVA_CONVERT="$PWD/$native/cli/altrova-convert" \
 ALTROVA_BENCH="$PWD/$native/bench/ConversionBench" \
 ALTROVA_ARTIFACTS="$PWD/build-web/artifacts" \
   node --test --test-reporter=spec tests/web/WebPageTest.mjs
+
+echo "== The page in headless Firefox ESR (WebDriver BiDi)"
+ALTROVA_WEB_SITE="$PWD/build-web/site" \
+ALTROVA_CONVERT="$PWD/$native/cli/altrova-convert" \
+  node --test --test-reporter=spec tests/web/FirefoxPageTest.mjs

@@ -15,6 +15,7 @@ const ContentTypes = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files of one folder, nothing else. As a proxy it records what

@@ -512,8 +512,10 @@
     document.body.append(link);
     link.click();
     link.remove();
-    // The browser has taken the document once the click is handled.
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    // The click has started the download, which holds the document itself,
+    // not its address: revoking the address now lets the browser free the
+    // document as soon as the download has it on disk.
+    URL.revokeObjectURL(url);
   }
 
   form.addEventListener('submit', (event) => {

@@ -1,6 +1,7 @@
 // What the page's tests and its benchmark share: the static server for the
-// page's folder on 127.0.0.1, headless Chromium driven through puppeteer-core
-// with downloads caught, and the page's controls filled as a user fills them.
+// page's folder on 127.0.0.1, headless Chromium (over CDP) and Firefox (over
+// WebDriver BiDi) driven through puppeteer-core with downloads caught, and
+// the page's controls filled as a user fills them.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -96,4 +97,56 @@ export async function waitForOutcome(page, timeout = 600000) {
                                    document.getElementById('outcome').textContent !== '',
                              { timeout, polling: 50 });
   return page.$eval('#outcome', (element) => element.textContent);
+}
+
+// Firefox (Debian's firefox-esr) with a fresh profile, driven over WebDriver
+// BiDi, saving downloads into the folder without asking. takeDownloads()
+// waits for the downloads the page has started and gives each ({ name,
+// bytes }) once Firefox has finished writing it, emptying the folder for the
+// next run.
+export async function launchFirefox(downloadFolder) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'altrova-firefox-'));
+  const browser = await puppeteer.launch({
+    product: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: profile,
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2,
+      'browser.download.dir': downloadFolder,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.download.start_downloads_in_tmp_dir': false,
+      'browser.download.alwaysOpenPanel': false,
+    },
+  });
+  // Firefox writes a download under its name plus ".part" and renames it
+  // when done; the file of the final name may stand empty meanwhile. Every
+  // document the page offers has bytes, so an empty file is one not done.
+  const takeDownloads = async (guardMs = 60000) => {
+    const deadline = Date.now() + guardMs;
+    for (;;) {
+      const names = fs.readdirSync(downloadFolder);
+      const done = names.length > 0 && !names.some((name) => name.endsWith('.part')) &&
+                   names.every((name) => fs.statSync(path.join(downloadFolder, name)).size > 0);
+      if (done) {
+        return names.sort().map((name) => {
+          const file = path.join(downloadFolder, name);
+          const bytes = fs.readFileSync(file);
+          fs.rmSync(file);
+          return { name, bytes };
+        });
+      }
+      if (Date.now() > deadline) {
+        throw new Error(`no finished download after ${guardMs} ms: ${JSON.stringify(names)}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  };
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, takeDownloads, close };
 }

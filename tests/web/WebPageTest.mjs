@@ -1,13 +1,15 @@
 // The web page in headless Chromium, served from 127.0.0.1: every document it
 // offers for download is byte for byte what altrova-convert writes with the
 // same settings; large logs are read in place with the progress bar moving and
-// the tab's memory bounded; Cancel and files that cannot be read leave no
+// the tab's memory bounded, and runs in a row leave no document behind; Cancel and files that cannot be read leave no
 // download; the page asks nothing of any other origin (the browser's own
 // requests go to the test's server as its proxy, which refuses them); screen
 // readers are told of the list's changes and of an unusable output name; the
 // worker hands the page what each log made and a sample of the track that
 // agrees with the document; and axe-core, run in the page, finds nothing to
-// fault after a run, in light and in dark colours.
+// fault after a run, in light and in dark colours; the page installs as an
+// app, converts with no network once visited, and a new build replaces the
+// old one's cache.
 //
 // Environment: ALTROVA_WEB_SITE (the page's folder), ALTROVA_CONVERT (the
 // native altrova-convert), ALTROVA_BENCH (ConversionBench, which writes the
@@ -20,6 +22,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { ByteIdentityCases, FeetHeader, Header, LogWriter, NativeDocument, record, records } from './PageCases.mjs';
 import { fillPage, launchBrowser, replaceText, startServer, waitForOutcome } from './PageHarness.mjs';
 
 const site = process.env.ALTROVA_WEB_SITE;
@@ -71,49 +74,8 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-// Writes a log into the work folder; lines joined by the given line end.
-function writeLog(name, lines, lineEnd = '\r\n', tail = lineEnd) {
-  const file = path.join(logFolder, name);
-  fs.writeFileSync(file, Buffer.from(lines.join(lineEnd) + tail, 'latin1'));
-  return file;
-}
-
-const Header = 'Index,Date,Time,Flags,Alt_m,Speed,Heading,Climb,Temp,Fix,Latitude,NS,Longitude,EW,Sats,HDOP,GpsAlt_m,Check';
-const FeetHeader = 'Index,Date,Time,Flags,AltF,Speed,Heading,Climb,Temp,Fix,Latitude,NS,Longitude,EW,Sats,HDOP,GpsAltF,Check';
-
-// One record with the fields the conversion reads.
-function record(index, { alt = 500 + index * 7, lat = 4730.5 + index * 0.0137, ns = 'N', lon = 830.25 + index * 0.0211,
-                         ew = 'E', gps = 510 + index * 5 } = {}) {
-  const latitude = typeof lat === 'number' ? lat.toFixed(4) : lat;
-  const longitude = typeof lon === 'number' ? lon.toFixed(4).padStart(10, '0') : lon;
-  return [index, '2024-06-01', `10:00:${String(index % 60).padStart(2, '0')}.5`, 'A', alt, 42, 35, 1.5, 18.5, 3,
-          latitude, ns, longitude, ew, 9, 0.9, gps, 'x7'].join(',');
-}
-
-function records(count, from = 0, fields = {}) {
-  return Array.from({ length: count }, (unused, i) => record(from + i, fields));
-}
-
-// altrova-convert's document for the same settings, and its outcome text.
-function nativeDocument(settings) {
-  const output = path.join(work, 'native.kml');
-  fs.rmSync(output, { force: true });
-  const descriptionFile = path.join(work, 'description.txt');
-  fs.writeFileSync(descriptionFile, (settings.description || '').replace(/\n/g, '\r\n'));
-  const altitude = ['barometer', 'gps', 'ground'][settings.altitude || 0];
-  const args = ['-o', output, '--altitude', altitude, '--offset', settings.zOffset ?? '0',
-                '--description-file', descriptionFile];
-  if (settings.feet) {
-    args.push('--feet');
-  }
-  // altrova-convert wants at least one log; a log of a header alone adds
-  // nothing to the document, as no log at all does.
-  const files = settings.files && settings.files.length ? settings.files : [writeLog('header-only.csv', [Header])];
-  args.push('--', ...files);
-  const run = spawnSync(convert, args, { encoding: 'utf8' });
-  assert.equal(run.status, 0, run.stderr);
-  return fs.readFileSync(output);
-}
+const writeLog = LogWriter(logFolder);
+const nativeDocument = (settings) => NativeDocument(convert, work, writeLog, settings);
 
 // Runs the page with the settings; returns its outcome and the downloads it
 // started meanwhile, each finished.
@@ -233,40 +195,7 @@ function assertSameDocument(actual, expected, what) {
 }
 
 describe('the page converts as altrova-convert does', () => {
-  const feetLog = () => writeLog('feet.csv', [FeetHeader, ...records(6)]);
-  const metreLog = () => writeLog('metres.csv', [Header, ...records(5, 100)], '\n');
-  const cases = [
-    { name: 'the sample log, as the page starts', settings: { files: [path.join(repository, 'samples/flight.csv')] } },
-    { name: 'a feet header, then a metre file', settings: () => ({ files: [feetLog(), metreLog()] }) },
-    { name: 'GPS altitude from a feet column', settings: () => ({ files: [feetLog()], altitude: 1 }) },
-    { name: 'ground clamp, forced feet and a negative offset',
-      settings: () => ({ files: [metreLog()], altitude: 2, feet: true, zOffset: '-20' }) },
-    { name: 'an offset with a unit and a fraction', settings: () => ({ files: [metreLog()], zOffset: ' 15m' }),
-      also: [{ zOffset: '12.7' }, { zOffset: 'high' }, { zOffset: '+4294967302' }] },
-    { name: 'blanks around and inside fields',
-      settings: () => ({ files: [writeLog('blanks.csv', [
-        Header, '1,2,3,4,5 00,6,7,8,9,10,4730.5000, N ,00830.2500,E,14,15,1620',
-        ...records(3, 7).map((line) => line.replace(/,/g, ' ,\t')), '  ', '\t',
-      ])] }) },
-    { name: 'bad records among good ones',
-      settings: () => ({ files: [writeLog('bad.csv', [
-        Header, record(1), record(2, { ns: 'n' }), record(3, { ew: 'East' }), record(4, { ns: 'North' }),
-        record(5, { lat: -4730.5 }), record(6, { lat: '' }), record(7, { lon: 'abc' }), '1,2,3', '',
-        record(8, { lat: 0.00001 }), 'x'.repeat(300) + ',' + record(9), record(10, { alt: '' }),
-        record(11, { ns: 'S', ew: 'W' }), record(12, { lat: '1e999' }), record(13).slice(0, 40),
-        record(14, { gps: '' }),
-      ])], altitude: 1 }) },
-    { name: 'CR LF, LF alone, a bare CR and an end-of-file mark',
-      settings: () => ({ files: [
-        writeLog('crlf.csv', [Header, ...records(3)], '\r\n'),
-        writeLog('lf.csv', [Header, ...records(3, 20)], '\n', ''),
-        writeLog('cr.csv', [Header, ...records(3, 40)], '\r\r\n'),
-        writeLog('eof.csv', [Header, ...records(2, 60), '\x1a' + record(62), record(63)], '\r\n'),
-      ] }) },
-    { name: 'a multi-line description in several scripts',
-      settings: { files: [path.join(repository, 'samples/flight.csv')], description: 'Lake Zürich\nDay 2 ✈ <&>\n' } },
-    { name: 'no logs at all', settings: { files: [] } },
-  ];
+  const cases = ByteIdentityCases({ writeLog, repository });
 
   for (const testCase of cases) {
     test(testCase.name, async () => {
@@ -766,6 +695,61 @@ describe('a large log', () => {
     assert.ok(growth < inputSize, `the renderer grew by ${growth} bytes for a ${inputSize}-byte log`);
   });
 
+  test('three runs in a row: each download\'s address is revoked once it has begun, the memory stays bounded', async () => {
+    await page.close();
+    page = await openPage();
+    // The addresses the page makes for its documents and has not revoked.
+    // (The page's own rules keep it from fetching a blob: address, which
+    // would be the other way to ask.)
+    await page.evaluateOnNewDocument(() => {
+      const { createObjectURL, revokeObjectURL } = URL;
+      window.documentUrls = { made: 0, live: new Set() };
+      URL.createObjectURL = (object) => {
+        const url = createObjectURL(object);
+        window.documentUrls.made += 1;
+        window.documentUrls.live.add(url);
+        return url;
+      };
+      URL.revokeObjectURL = (url) => {
+        window.documentUrls.live.delete(url);
+        revokeObjectURL(url);
+      };
+    });
+    await fillPage(page, server.origin, { files: [largeLog] });
+    const session = await page.createCDPSession();
+    // The browser's own process holds the documents handed to it (Blobs and
+    // the addresses made for them); the renderers hold the page's share.
+    const held = async () => {
+      await session.send('HeapProfiler.collectGarbage');
+      const ids = [chromium.browser.process().pid, ...rendererProcesses()];
+      return ids.reduce((sum, id) => sum + memoryOf(id).resident, 0);
+    };
+    // The first run also brings the worker's code in; the runs after it
+    // should add nothing that stays.
+    let heldAfterFirst = 0;
+    for (let run = 1; run <= 3; ++run) {
+      const before = chromium.downloads.length;
+      await page.click('#convertBtn');
+      const text = await waitForOutcome(page);
+      assert.ok(text.startsWith(Complete), text);
+      while (chromium.downloads.length === before) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assertSameDocument(await chromium.downloads[before].done, expected, `run ${run}`);
+      // The download has the document; the page keeps no address of it.
+      const urls = await page.evaluate(() => ({ made: window.documentUrls.made, live: [...window.documentUrls.live] }));
+      assert.deepEqual(urls, { made: run, live: [] }, `after run ${run}`);
+      if (run === 1) {
+        heldAfterFirst = await held();
+      }
+    }
+    const growth = (await held()) - heldAfterFirst;
+    console.log(`runs 2 and 3 left the browser and its renderers holding ${(growth / 1048576).toFixed(0)} MiB more ` +
+                `than after run 1, for a ${(expected.length / 1048576).toFixed(0)} MiB document`);
+    assert.ok(growth < expected.length / 4, `the browser holds ${growth} bytes more after runs 2 and 3 of a ` +
+                                            `${expected.length}-byte document`);
+  });
+
   test('during a run the settings stay as given, the bar comes into view and leaving asks first', async () => {
     await fillPage(page, server.origin, { files: [largeLog] });
     // The bar, below Convert, is out of a short view at first.
@@ -1026,6 +1010,131 @@ describe('the list of logs', () => {
     } finally {
       await page.setViewport({ width: 800, height: 600 });
     }
+  });
+});
+
+describe('the page as an app that works offline', () => {
+  // A browser of its own, whose only way out is a server of its own on a
+  // copy of the site: closing that server takes the network away, and the
+  // copy can be changed into a new build.
+  const siteCopy = path.join(work, 'offline-site');
+  const offlineDownloads = path.join(work, 'offline-downloads');
+  let offlineServer;
+  let offlineChromium;
+  let appPage;
+  // A page without a service worker would wait for one for ever.
+  const AppTimeoutMs = 60000;
+
+  before(async () => {
+    fs.cpSync(site, siteCopy, { recursive: true });
+    fs.mkdirSync(offlineDownloads);
+    offlineServer = await startServer(siteCopy);
+    offlineChromium = await launchBrowser(offlineDownloads, offlineServer.port);
+    appPage = await offlineChromium.browser.newPage();
+    appPage.on('pageerror', (error) => console.error('page error:', error.message));
+  });
+
+  after(async () => {
+    if (offlineChromium) {
+      await offlineChromium.close();
+    }
+    if (offlineServer) {
+      await offlineServer.close();
+    }
+  });
+
+  // Once the page's service worker serves it: its cache's name and every
+  // cache of the origin.
+  async function waitUntilServed() {
+    return appPage.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      }
+      return { scriptURL: navigator.serviceWorker.controller.scriptURL, caches: await caches.keys() };
+    });
+  }
+
+  async function convertSample() {
+    const sample = path.join(repository, 'samples/flight.csv');
+    await fillPage(appPage, offlineServer.origin, { files: [sample] });
+    const before = offlineChromium.downloads.length;
+    await appPage.click('#convertBtn');
+    const text = await waitForOutcome(appPage);
+    assert.ok(text.startsWith(Complete), text);
+    while (offlineChromium.downloads.length === before) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assertSameDocument(await offlineChromium.downloads[before].done, nativeDocument({ files: [sample] }), 'offline');
+  }
+
+  test('the manifest names the app, its start page and the program\'s own icons', { timeout: AppTimeoutMs }, async () => {
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    const session = await appPage.createCDPSession();
+    const { errors, data } = await session.send('Page.getAppManifest');
+    assert.ok(data, 'the page names a manifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.name, 'Altrova');
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(new URL(manifest.start_url, `${offlineServer.origin}/`).href, `${offlineServer.origin}/`);
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
+    for (const icon of manifest.icons) {
+      const served = fs.readFileSync(path.join(siteCopy, icon.src));
+      assertSameDocument(served, fs.readFileSync(path.join(repository, 'desktop/icons', icon.src)), icon.src);
+    }
+    assert.ok(manifest.icons.some((icon) => icon.type === 'image/png' && icon.sizes === '256x256'), 'a 256 px icon');
+    await waitUntilServed();
+    // The browser would offer to install it.
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  });
+
+  test('after the first visit it opens and converts with no network', { timeout: AppTimeoutMs }, async () => {
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    const { caches } = await waitUntilServed();
+    assert.equal(caches.length, 1);
+    assert.match(caches[0], /^altrova-\d+\.\d+-[0-9a-f]{16}$/);
+    await offlineServer.close();
+    await appPage.setOfflineMode(true);
+    try {
+      await appPage.reload({ waitUntil: 'load' });
+      assert.equal(await appPage.$eval('h1', (heading) => heading.textContent), 'Altrova');
+      await convertSample();
+    } finally {
+      await appPage.setOfflineMode(false);
+      offlineServer = await startServer(siteCopy, offlineServer.port);
+    }
+  });
+
+  test('a new build takes over once no tab of the old one is open, and deletes the old cache', { timeout: AppTimeoutMs }, async () => {
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    const { caches: [oldCache] } = await waitUntilServed();
+    // A new build: the service worker's cache named otherwise, as a change
+    // of any file of the site names it.
+    const workerFile = path.join(siteCopy, 'altrova-service-worker.js');
+    const newCache = `${oldCache.slice(0, -4)}beef`;
+    fs.writeFileSync(workerFile, fs.readFileSync(workerFile, 'utf8').replace(oldCache, newCache));
+    const waiting = await appPage.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (worker && worker.state !== 'installed') {
+        await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'installed' && resolve()));
+      }
+      return { waiting: registration.waiting !== null, caches: await caches.keys() };
+    });
+    // The open tab keeps the old build and its cache.
+    assert.deepEqual(waiting, { waiting: true, caches: [oldCache, newCache] });
+    await appPage.close();
+    appPage = await offlineChromium.browser.newPage();
+    await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
+    await appPage.waitForFunction(async (name) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === name;
+    }, { polling: 50 }, newCache);
+    await convertSample();
   });
 });
 
