@@ -3,9 +3,10 @@
 // browser's File objects where they lie, and the document kept as the list of
 // blocks the stream writes (Module.documentBlocks), which the worker hands to
 // the browser as it is: a file in memory would grow by copying and hold the
-// document several times over. Beside the outcome's text, the run leaves
-// what it made of each input (Module.made) and a thinned sample of the track
-// for drawing (Module.track). The worker's script turns the outcome's paths
+// document several times over; or, where the worker asks, written block by
+// block into a file of the origin's private file system. Beside the
+// outcome's text, the run leaves what it made of each input (Module.made)
+// and a thinned sample of the track for drawing (Module.track). The worker's script turns the outcome's paths
 // back into the names the user knows.
 #include "ConversionRun.h"
 #include "KmlFileName.h"
@@ -68,11 +69,30 @@ std::ptrdiff_t ReadSome(PlatformFiles::TFileHandle file, char* buffer, std::size
     return ReadFromBrowserFile(static_cast<int>(file), buffer, static_cast<int>(count));
 }
 
-EM_JS(void, StartDocumentBlocks, (), { Module.documentBlocks = []; });
+// When the worker has set Module.documentSink ({ access, at }: a
+// FileSystemSyncAccessHandle of a file of the origin's private file system
+// and the offset to write at), each block goes straight into that file as it
+// is made and the tab keeps no copy; otherwise the blocks are kept in
+// Module.documentBlocks.
+EM_JS(void, StartDocumentBlocks, (), {
+    if (Module.documentSink) {
+        Module.documentSink.access.truncate(0);
+        Module.documentSink.at = 0;
+    } else {
+        Module.documentBlocks = [];
+    }
+});
 
-// False when the browser has no memory left for the block.
+// False when the block could not be kept: no memory left for it, or the
+// file refused some of its bytes (no room on the disk).
 EM_JS(int, AppendDocumentBlock, (const char* data, int count), {
     try {
+        const sink = Module.documentSink;
+        if (sink) {
+            const written = sink.access.write(HEAPU8.subarray(data, data + count), { at: sink.at });
+            sink.at += written;
+            return written === count ? 1 : 0;
+        }
         Module.documentBlocks.push(HEAPU8.slice(data, data + count));
         return 1;
     } catch (error) {
@@ -80,7 +100,18 @@ EM_JS(int, AppendDocumentBlock, (const char* data, int count), {
     }
 });
 
-EM_JS(void, DropDocumentBlocks, (), { Module.documentBlocks = null; });
+EM_JS(void, DropDocumentBlocks, (), {
+    if (Module.documentSink) {
+        try {
+            Module.documentSink.access.truncate(0);
+        } catch (error) {
+            // The worker removes the file anyway.
+        }
+        Module.documentSink.at = 0;
+    } else {
+        Module.documentBlocks = null;
+    }
+});
 
 // The handle of the one document a run writes; no file has it.
 constexpr PlatformFiles::TFileHandle DocumentHandle = std::numeric_limits<PlatformFiles::TFileHandle>::max();

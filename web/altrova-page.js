@@ -1,7 +1,11 @@
 // The page: gathers the settings the window gathers, hands them with the
 // chosen File objects to a worker that runs the conversion, shows the bytes
 // read while it runs, offers the document as a download and says what was
-// made, with a drawing of the track (altrova-track.js).
+// made, with a drawing of the track (altrova-track.js). Where the browser
+// lets the page save into a file the user picks (showSaveFilePicker), Convert
+// asks for that file first and the document goes there through a scratch file
+// of the origin's private file system, which the worker writes as the
+// document is made, so that the tab keeps no copy of it.
 'use strict';
 
 (() => {
@@ -37,7 +41,8 @@
   const inputFiles = [];  // File objects, in the order they are read
   let selectedInput = -1; // the log the keys and the Up, Down and Remove buttons act on
   let leftOut = [];       // why items of the last drop were not listed
-  let run = null;         // { worker, timer } while a conversion runs
+  let run = null;         // { worker, timer, scratchName, saving } while a conversion runs
+  let picking = false;    // while the save picker is open
 
   // Each listed File gets an element id of its own, so that the list's
   // active option stays the same element while its log moves.
@@ -492,12 +497,36 @@
     progressArea.scrollIntoView({ block: 'nearest' });
   }
 
+  // Removes a scratch file. The worker that wrote it may still hold its
+  // lock for a moment after it has been ended: the removal is tried again.
+  async function removeScratch(name) {
+    for (let attempt = 0; attempt < 40; ++attempt) {
+      try {
+        const root = await navigator.storage.getDirectory();
+        await root.removeEntry(name);
+        return;
+      } catch (error) {
+        if (error.name === 'NotFoundError') {
+          return;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 250));
+      }
+    }
+  }
+
   function endRun() {
     if (!run) {
       return;
     }
     clearTimeout(run.timer);
     run.worker.terminate();
+    if (run.saving) {
+      // An unfinished copy is abandoned: the picked file keeps what it had.
+      run.saving.abort();
+    }
+    if (run.scratchName) {
+      removeScratch(run.scratchName);
+    }
     run = null;
     progressArea.hidden = true;
     progressBar.value = 0;
@@ -518,9 +547,45 @@
     URL.revokeObjectURL(url);
   }
 
+  // Copies the document (the scratch file, or the Blob of a run that could
+  // not open one) into the picked file as a stream, a block at a time. The
+  // picked file changes only when its writable stream closes, at the end of
+  // a complete copy; an abort (signal) or a failure leaves it as it was.
+  async function saveDocument(documentBlob, scratchName, target, signal) {
+    let source = documentBlob;
+    if (!source) {
+      const root = await navigator.storage.getDirectory();
+      source = await (await root.getFileHandle(scratchName)).getFile();
+    }
+    const writable = await target.createWritable();
+    await source.stream().pipeTo(writable, { signal });
+  }
+
+  // The picker needs the user's click, so it opens before the run. A
+  // cancelled picker converts nothing; a picker the browser will not show
+  // leaves the download.
+  async function pickAndConvert() {
+    picking = true;
+    let target = null;
+    try {
+      target = await window.showSaveFilePicker({ suggestedName: CompletedOutputName(outputEdit.value) });
+    } catch (error) {
+      if (error.name === 'AbortError') {
+        picking = false;
+        convertBtn.focus();
+        return;
+      }
+    }
+    picking = false;
+    startRun(target);
+  }
+
+  const canPickTarget = typeof window.showSaveFilePicker === 'function' && window.isSecureContext &&
+                        navigator.storage && typeof navigator.storage.getDirectory === 'function';
+
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    if (run) {
+    if (run || picking) {
       return;
     }
     if (!checkOutputName()) {
@@ -528,8 +593,20 @@
       outputEdit.focus();
       return;
     }
+    showOutcome('', false);
+    if (canPickTarget) {
+      pickAndConvert();
+    } else {
+      startRun(null);
+    }
+  });
+
+  // Runs the conversion; target is the picked file the document goes into,
+  // or null for a download.
+  function startRun(target) {
     const worker = new Worker('altrova-worker.js');
-    run = { worker, timer: setTimeout(showProgress, ProgressDelayMs) };
+    const scratchName = target ? `altrova-run-${crypto.randomUUID()}.kml` : '';
+    run = { worker, timer: setTimeout(showProgress, ProgressDelayMs), scratchName, saving: null };
     setRunning(true);
     showOutcome('', false);
     cancelBtn.focus();
@@ -543,6 +620,10 @@
       } else if (data.type === 'done') {
         outputEdit.value = data.outputName;
         describeOutputBox(OutputNameFault(data.outputName), false);
+        if (target && data.complete) {
+          finishSave(data);
+          return;
+        }
         endRun();
         if (data.document) {
           download(data.document, data.outputName);
@@ -553,6 +634,29 @@
         }
         convertBtn.focus();
       }
+    };
+    // The worker has done its part; the run lasts (Cancel still stops it)
+    // until the document is saved into the picked file.
+    const finishSave = async (data) => {
+      worker.terminate();
+      current.saving = new AbortController();
+      let failure = null;
+      try {
+        await saveDocument(data.streamed ? null : data.document, scratchName, target, current.saving.signal);
+      } catch (error) {
+        failure = error;
+      }
+      if (run !== current) {
+        return;
+      }
+      endRun();
+      if (failure) {
+        showOutcome(`Unable to save ${target.name}: ${failure.message || failure.name}`, true);
+      } else {
+        showMade(data.text, data.made);
+        showTrack(data.track, data.made ? data.made.points : 0);
+      }
+      convertBtn.focus();
     };
     worker.onerror = (error) => {
       error.preventDefault();
@@ -569,8 +673,9 @@
       altitudeSource: Number(form.elements.altitudeSource.value),
       forceFeet: feetChk.checked,
       zOffset: zOffsetEdit.value,
+      scratchName,
     });
-  });
+  }
 
   // Cancel ends the worker with whatever it held: no document, no download.
   cancelBtn.addEventListener('click', () => {

@@ -1,10 +1,18 @@
 // One conversion, in a worker of its own that the page ends afterwards (or
 // on Cancel), so that every byte of the run goes with it. The inputs are the
 // page's File objects, read in place through WORKERFS; the document comes
-// back from the core as a list of blocks and goes to the page as a Blob.
+// back from the core as a list of blocks and goes to the page as a Blob;
+// or, when the page names a scratch file (scratchName), the core writes each
+// block straight into that file of the origin's private file system, which
+// only a worker can write synchronously, as the core needs, and the page then
+// copies it into the file the user chose. Where that file cannot be made the
+// run keeps its blocks as it does otherwise.
 //
 // The 'done' message: { type, text, outputName, document, elapsedMs, made,
-// track }. made is what the run made of each input it opened, in order:
+// track, complete, streamed }. complete is true when the run wrote its
+// document; document is null when it did not, or when the document went
+// into the scratch file (streamed). made is what the run made of each input
+// it opened, in order:
 // { inputs: [{ name, records, points }, ...], records, points } (records:
 // the lines after each header; points: the track points written). track is
 // a Float64Array of longitude, latitude and altitude for at most a few
@@ -21,8 +29,21 @@ const ProgressIntervalMs = 100;
 const InputFolder = '/inputs';
 const OutputPath = '/document.kml';
 
+// The scratch file opened for writing by the core: its sync access handle
+// as Module.documentSink, or null where the browser offers none.
+async function openScratch(name) {
+  try {
+    const root = await navigator.storage.getDirectory();
+    const handle = await root.getFileHandle(name, { create: true });
+    return { access: await handle.createSyncAccessHandle(), at: 0 };
+  } catch (error) {
+    return null;
+  }
+}
+
 onmessage = async ({ data }) => {
-  const { files, outputName, description, altitudeSource, forceFeet, zOffset } = data;
+  const { files, outputName, description, altitudeSource, forceFeet, zOffset, scratchName } = data;
+  const sink = scratchName ? await openScratch(scratchName) : null;
   const total = files.reduce((sum, file) => sum + file.size, 0);
   let done = 0;
   let lastPost = 0;
@@ -36,6 +57,7 @@ onmessage = async ({ data }) => {
       }
     },
   });
+  core.documentSink = sink;
   const { FS } = core;
   FS.mkdir(InputFolder);
   FS.mount(FS.filesystems.WORKERFS, { blobs: files.map((file, index) => ({ name: String(index), data: file })) },
@@ -50,9 +72,17 @@ onmessage = async ({ data }) => {
                         [inputPaths, outputPath, description, altitudeSource, forceFeet ? 1 : 0, zOffset]);
 
   let documentBlob = null;
+  if (sink) {
+    // Closing lets go of the file's lock, so that the page can read it.
+    sink.access.flush();
+    sink.access.close();
+    core.documentSink = null;
+  }
   if (text === 'Conversion Complete') {
-    documentBlob = new Blob(core.documentBlocks, { type: 'application/xml' });
-    core.documentBlocks = null;
+    if (!sink) {
+      documentBlob = new Blob(core.documentBlocks, { type: 'application/xml' });
+      core.documentBlocks = null;
+    }
   } else {
     // A message names the path the run saw: name the user's file instead.
     const names = files.map((file, index) => [`${InputFolder}/${index}`, file.name]);
@@ -73,6 +103,7 @@ onmessage = async ({ data }) => {
   core.made = core.track = null;
   postMessage({ type: 'progress', done, total });
   const elapsedMs = performance.now() - started;
-  postMessage({ type: 'done', text, outputName: completedName, document: documentBlob, elapsedMs, made, track },
+  postMessage({ type: 'done', text, outputName: completedName, document: documentBlob, elapsedMs, made, track,
+                complete: text === 'Conversion Complete', streamed: sink !== null },
               [track.buffer]);
 };

@@ -150,3 +150,136 @@ export async function launchFirefox(downloadFolder) {
   };
   return { browser, takeDownloads, close };
 }
+
+// Makes the page's window one without showSaveFilePicker, as in browsers that
+// offer no save picker: the page then offers its document as a download.
+export async function offerDownloadOnly(page) {
+  await page.evaluateOnNewDocument(() => {
+    delete Window.prototype.showSaveFilePicker;
+    delete window.showSaveFilePicker;
+  });
+}
+
+// Headless Chromium shows no save picker, and a test could not answer one:
+// the picker alone is replaced, by one that picks a file of the origin's
+// private file system named "picked-" and the suggested name (or, while
+// window.pickerAnswer is 'cancel', is cancelled as by the user). All that
+// follows the pick is the page's own: the worker writing its scratch file as
+// the document is made, the copy into the picked file through that file's
+// writable stream, the removal of the scratch file; readPicked() reads the
+// picked file back for the test to compare byte for byte.
+export async function pickIntoPrivateFiles(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.pickerCalls = [];
+    window.pickerAnswer = 'pick';
+    window.showSaveFilePicker = async (options) => {
+      window.pickerCalls.push(options);
+      if (window.pickerAnswer === 'cancel') {
+        throw new DOMException('The user aborted a request.', 'AbortError');
+      }
+      const root = await navigator.storage.getDirectory();
+      return root.getFileHandle(`picked-${options.suggestedName}`, { create: true });
+    };
+  });
+}
+
+// The names in the origin's private file system, sorted.
+export function privateFileNames(page) {
+  return page.evaluate(async () => {
+    const names = [];
+    for await (const name of (await navigator.storage.getDirectory()).keys()) {
+      names.push(name);
+    }
+    return names.sort();
+  });
+}
+
+// Empties the origin's private file system.
+export function clearPrivateFiles(page) {
+  return page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    for (const name of await Array.fromAsync(root.keys())) {
+      await root.removeEntry(name, { recursive: true });
+    }
+  });
+}
+
+// Writes a file of the origin's private file system (bytes: a Buffer).
+export function writePrivateFile(page, name, bytes) {
+  return page.evaluate(async (fileName, base64) => {
+    const handle = await (await navigator.storage.getDirectory()).getFileHandle(fileName, { create: true });
+    const writable = await handle.createWritable();
+    await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    await writable.close();
+  }, name, bytes.toString('base64'));
+}
+
+// A file of the origin's private file system as a Buffer, or null when there
+// is none of that name.
+export async function readPrivateFile(page, name) {
+  const base64 = await page.evaluate(async (fileName) => {
+    try {
+      const handle = await (await navigator.storage.getDirectory()).getFileHandle(fileName);
+      const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+      let text = '';
+      for (let at = 0; at < bytes.length; at += 0x8000) {
+        text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      }
+      return btoa(text);
+    } catch (error) {
+      if (error.name === 'NotFoundError') {
+        return null;
+      }
+      throw error;
+    }
+  }, name);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+// The size and SHA-256 (hex) of a large file of the origin's private file
+// system, read in the page.
+export function digestPrivateFile(page, name) {
+  return page.evaluate(async (fileName) => {
+    const file = await (await (await navigator.storage.getDirectory()).getFileHandle(fileName)).getFile();
+    const digest = await crypto.subtle.digest('SHA-256', await file.arrayBuffer());
+    return { size: file.size, sha256: [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+  }, name);
+}
+
+// The renderer processes of the Chromium (the page's, with its worker, among
+// them).
+export function rendererProcesses(browser) {
+  const browserId = browser.process().pid;
+  const parents = new Map();
+  const renderers = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (fs.readFileSync(`/proc/${entry}/cmdline`, 'latin1').includes('--type=renderer')) {
+        renderers.push(Number(entry));
+      }
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  const descends = (id) => {
+    for (let at = id; at > 1; at = parents.get(at)) {
+      if (at === browserId) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return renderers.filter(descends);
+}
+
+// A process's resident memory now and at its peak, in bytes.
+export function memoryOf(id) {
+  const status = fs.readFileSync(`/proc/${id}/status`, 'latin1');
+  const kilobytes = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(status)[1]) * 1024;
+  return { resident: kilobytes('VmRSS'), peak: kilobytes('VmHWM') };
+}

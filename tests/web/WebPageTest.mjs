@@ -9,7 +9,12 @@
 // agrees with the document; and axe-core, run in the page, finds nothing to
 // fault after a run, in light and in dark colours; the page installs as an
 // app, converts with no network once visited, and a new build replaces the
-// old one's cache.
+// old one's cache. Where the browser offers a save picker, the page saves
+// into the picked file instead, through a scratch file its worker writes as
+// the document is made: the picker alone is replaced (headless Chromium
+// shows none), and the same byte-identity table, a failed, a cancelled and a
+// large run are checked against the picked file, with no copy of the
+// document held in memory and no scratch file left.
 //
 // Environment: ALTROVA_WEB_SITE (the page's folder), ALTROVA_CONVERT (the
 // native altrova-convert), ALTROVA_BENCH (ConversionBench, which writes the
@@ -18,12 +23,15 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { ByteIdentityCases, FeetHeader, Header, LogWriter, NativeDocument, record, records } from './PageCases.mjs';
-import { fillPage, launchBrowser, replaceText, startServer, waitForOutcome } from './PageHarness.mjs';
+import { clearPrivateFiles, digestPrivateFile, fillPage, launchBrowser, memoryOf, offerDownloadOnly, pickIntoPrivateFiles,
+         privateFileNames, readPrivateFile, rendererProcesses as harnessRendererProcesses, replaceText, startServer,
+         waitForOutcome, writePrivateFile } from './PageHarness.mjs';
 
 const site = process.env.ALTROVA_WEB_SITE;
 const convert = process.env.ALTROVA_CONVERT;
@@ -44,8 +52,12 @@ let page;
 // Every request of the pages and of their workers.
 const pageRequests = [];
 
-async function openPage() {
+// A page that offers its document as a download, as in a browser without a
+// save picker; with savePicker, one whose picker picks a file of the
+// origin's private file system (pickIntoPrivateFiles).
+async function openPage({ savePicker = false } = {}) {
   const opened = await chromium.browser.newPage();
+  await (savePicker ? pickIntoPrivateFiles(opened) : offerDownloadOnly(opened));
   opened.on('pageerror', (error) => console.error('page error:', error.message));
   opened.on('request', (request) => pageRequests.push(request.url()));
   // Puppeteer holds a new worker until its handlers are set, so the worker's
@@ -596,39 +608,7 @@ describe('the page says what it made and draws the track', () => {
 
 // Chromium's renderer processes (the page's, with its worker, among them).
 function rendererProcesses() {
-  const browserId = chromium.browser.process().pid;
-  const parents = new Map();
-  const renderers = [];
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) {
-      continue;
-    }
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-      if (fs.readFileSync(`/proc/${entry}/cmdline`, 'latin1').includes('--type=renderer')) {
-        renderers.push(Number(entry));
-      }
-    } catch {
-      // The process ended meanwhile.
-    }
-  }
-  const descends = (id) => {
-    for (let at = id; at > 1; at = parents.get(at)) {
-      if (at === browserId) {
-        return true;
-      }
-    }
-    return false;
-  };
-  return renderers.filter(descends);
-}
-
-// A process's resident memory now and at its peak, in bytes.
-function memoryOf(id) {
-  const status = fs.readFileSync(`/proc/${id}/status`, 'latin1');
-  const kilobytes = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(status)[1]) * 1024;
-  return { resident: kilobytes('VmRSS'), peak: kilobytes('VmHWM') };
+  return harnessRendererProcesses(chromium.browser);
 }
 
 describe('a large log', () => {
@@ -811,6 +791,181 @@ describe('a large log', () => {
     assert.ok(text.startsWith(Complete), text);
     assert.equal(chromium.downloads.length - before, 1);
     assertSameDocument(documents[0].bytes, nativeDocument({ files: [small] }), 'after Cancel');
+  });
+});
+
+describe('where the browser offers a save picker, the document goes into the picked file as it is made', () => {
+  // The picked file, as pickIntoPrivateFiles names it for "track.kml".
+  const Picked = 'picked-track.kml';
+  let workersStarted = 0;
+
+  before(async () => {
+    await page.close();
+    page = await openPage({ savePicker: true });
+    page.on('workercreated', () => { workersStarted += 1; });
+  });
+
+  after(async () => {
+    await page.close();
+    page = await openPage();
+  });
+
+  // Until the page has removed its scratch files, which it does once a run
+  // has ended, whatever way.
+  async function waitForNoScratch() {
+    await page.waitForFunction(async () => {
+      for await (const name of (await navigator.storage.getDirectory()).keys()) {
+        if (name.startsWith('altrova-run-')) {
+          return false;
+        }
+      }
+      return true;
+    }, { polling: 50, timeout: 600000 });
+  }
+
+  // Converts on a page whose private file system starts empty; beforeConvert
+  // runs after the emptying. Returns the outcome, the picker's calls, the
+  // private files left and the downloads begun.
+  async function convertIntoPicked(settings, { beforeConvert } = {}) {
+    await fillPage(page, server.origin, settings);
+    await clearPrivateFiles(page);
+    if (beforeConvert) {
+      await beforeConvert();
+    }
+    const downloadsBefore = chromium.downloads.length;
+    await page.click('#convertBtn');
+    const text = await waitForOutcome(page);
+    await waitForNoScratch();
+    return { text, calls: await page.evaluate(() => window.pickerCalls), names: await privateFileNames(page),
+             downloads: () => chromium.downloads.length - downloadsBefore };
+  }
+
+  for (const testCase of ByteIdentityCases({ writeLog, repository })) {
+    test(`${testCase.name}, saved into the picked file`, async () => {
+      const base = typeof testCase.settings === 'function' ? testCase.settings() : testCase.settings;
+      for (const variation of [{}, ...(testCase.also || [])]) {
+        const settings = { ...base, ...variation };
+        const { text, calls, names, downloads } = await convertIntoPicked(settings);
+        assert.ok(text.startsWith(Complete), `${text} ${JSON.stringify(variation)}`);
+        assert.deepEqual(calls, [{ suggestedName: 'track.kml' }]);
+        assert.deepEqual(names, [Picked], 'the scratch file is gone');
+        assertSameDocument(await readPrivateFile(page, Picked), nativeDocument(settings),
+                           `${testCase.name} ${JSON.stringify(variation)}`);
+        assert.equal(downloads(), 0, 'no download besides');
+      }
+    });
+  }
+
+  test('the picker suggests the name shown; a longer file picked is replaced whole', async () => {
+    const sample = path.join(repository, 'samples/flight.csv');
+    const { text, calls, names } = await convertIntoPicked({ files: [sample], outputName: 'day 1' }, {
+      beforeConvert: () => writePrivateFile(page, 'picked-day 1.kml', Buffer.alloc(4 << 20, 'x')),
+    });
+    assert.ok(text.startsWith(Complete), text);
+    assert.deepEqual(calls, [{ suggestedName: 'day 1.kml' }]);
+    assert.deepEqual(names, ['picked-day 1.kml']);
+    assertSameDocument(await readPrivateFile(page, 'picked-day 1.kml'), nativeDocument({ files: [sample] }), 'day 1');
+  });
+
+  test('a cancelled picker converts nothing', async () => {
+    const sample = path.join(repository, 'samples/flight.csv');
+    await fillPage(page, server.origin, { files: [sample] });
+    await clearPrivateFiles(page);
+    await page.evaluate(() => { window.pickerAnswer = 'cancel'; });
+    const workersBefore = workersStarted;
+    const downloadsBefore = chromium.downloads.length;
+    await page.click('#convertBtn');
+    // The page gives the focus back to Convert once the picker is cancelled.
+    await page.waitForFunction(() => window.pickerCalls.length === 1 && document.activeElement.id === 'convertBtn',
+                               { polling: 20 });
+    assert.equal(workersStarted, workersBefore, 'no worker started');
+    assert.equal(await page.$eval('#outcome', (element) => element.textContent), '');
+    assert.equal(await page.$eval('#convertBtn', (button) => button.disabled), false);
+    assert.deepEqual(await privateFileNames(page), []);
+    // Convert then asks again, and converts.
+    await page.evaluate(() => { window.pickerAnswer = 'pick'; });
+    await page.click('#convertBtn');
+    assert.ok((await waitForOutcome(page)).startsWith(Complete));
+    await waitForNoScratch();
+    assertSameDocument(await readPrivateFile(page, Picked), nativeDocument({ files: [sample] }), 'after the cancelled picker');
+    assert.equal(chromium.downloads.length, downloadsBefore, 'no download');
+  });
+
+  test('a run that fails leaves the picked file as it was and no scratch file', async () => {
+    const held = Buffer.from('what the picked file held before\n');
+    const good = writeLog('good.csv', [Header, ...records(3)]);
+    const file = writeLog('vanishing.csv', [Header, ...records(50)]);
+    const { text, names, downloads } = await convertIntoPicked({ files: [good, file] }, {
+      beforeConvert: async () => {
+        await writePrivateFile(page, Picked, held);
+        fs.rmSync(file);
+      },
+    });
+    assert.match(text, /^Unable to (open|read) vanishing\.csv$/);
+    assert.deepEqual(names, [Picked]);
+    assertSameDocument(await readPrivateFile(page, Picked), held, 'the picked file after a failed run');
+    assert.equal(downloads(), 0);
+  });
+
+  describe('a large log', () => {
+    let largeLog;
+    let expected;
+
+    before(() => {
+      largeLog = path.join(work, 'logger.csv');
+      if (!fs.existsSync(largeLog)) {
+        const run = spawnSync(bench, ['--write-logger-log', largeLog, String(largeMb)], { encoding: 'utf8' });
+        assert.equal(run.status, 0, run.stderr);
+      }
+      expected = nativeDocument({ files: [largeLog] });
+    });
+
+    test('streams into the picked file, the browser and the tab holding no copy of the document', async () => {
+      await page.close();
+      page = await openPage({ savePicker: true });
+      // A first run brings the worker's code in and sizes the processes'
+      // pools; the run measured is the next one.
+      assert.ok((await convertIntoPicked({ files: [largeLog] })).text.startsWith(Complete));
+      await fillPage(page, server.origin, { files: [largeLog] });
+      await clearPrivateFiles(page);
+      // Each process's peak starts again from where it stands now: the
+      // browser's own, which would hold a download's document, and the
+      // renderers, which hold the page and its worker.
+      const residentBefore = new Map();
+      for (const id of [chromium.browser.process().pid, ...rendererProcesses()]) {
+        fs.writeFileSync(`/proc/${id}/clear_refs`, '5');
+        residentBefore.set(id, memoryOf(id).resident);
+      }
+      await page.click('#convertBtn');
+      const text = await waitForOutcome(page);
+      assert.ok(text.startsWith(Complete), text);
+      const growth = [...residentBefore].reduce((sum, [id, resident]) => sum + memoryOf(id).peak - resident, 0);
+      await waitForNoScratch();
+      assert.deepEqual(await privateFileNames(page), [Picked]);
+      assert.deepEqual(await digestPrivateFile(page, Picked),
+                       { size: expected.length, sha256: crypto.createHash('sha256').update(expected).digest('hex') });
+      console.log(`saved into the picked file: the browser and its renderers grew by ${(growth / 1048576).toFixed(0)} MiB ` +
+                  `at their peaks for a ${(expected.length / 1048576).toFixed(0)} MiB document`);
+      // A copy of the document anywhere would take its size; the worker's
+      // own memory and its read-ahead of the log take a few tens of MiB.
+      assert.ok(growth < expected.length + 32 * 1048576,
+                `the browser and its renderers grew by ${growth} bytes for a ${expected.length}-byte document`);
+    });
+
+    test('Cancel leaves the picked file as it was and no scratch file', async () => {
+      const held = Buffer.from('what the picked file held before\n');
+      await fillPage(page, server.origin, { files: [largeLog] });
+      await clearPrivateFiles(page);
+      await writePrivateFile(page, Picked, held);
+      await page.click('#convertBtn');
+      await page.waitForFunction(() => !document.getElementById('progressArea').hidden &&
+                                       document.getElementById('progressBar').value > 0, { polling: 20, timeout: 600000 });
+      await page.click('#cancelBtn');
+      assert.equal(await waitForOutcome(page), 'Conversion Cancelled');
+      await waitForNoScratch();
+      assert.deepEqual(await privateFileNames(page), [Picked]);
+      assertSameDocument(await readPrivateFile(page, Picked), held, 'the picked file after Cancel');
+    });
   });
 });
 
@@ -1031,6 +1186,7 @@ describe('the page as an app that works offline', () => {
     offlineServer = await startServer(siteCopy);
     offlineChromium = await launchBrowser(offlineDownloads, offlineServer.port);
     appPage = await offlineChromium.browser.newPage();
+    await offerDownloadOnly(appPage);
     appPage.on('pageerror', (error) => console.error('page error:', error.message));
   });
 
@@ -1129,6 +1285,7 @@ describe('the page as an app that works offline', () => {
     assert.deepEqual(waiting, { waiting: true, caches: [oldCache, newCache] });
     await appPage.close();
     appPage = await offlineChromium.browser.newPage();
+    await offerDownloadOnly(appPage);
     await appPage.goto(`${offlineServer.origin}/`, { waitUntil: 'load' });
     await appPage.waitForFunction(async (name) => {
       const names = await caches.keys();
