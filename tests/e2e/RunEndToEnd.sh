@@ -102,6 +102,18 @@ type_description() {
   [ -z "$piece" ] || xdotool type --delay 20 "$piece"
 }
 
+# Alt+C closes the window: the program ends with 0 and leaves the home
+# folder as empty as it found it.
+close_with_alt_c() {
+  xdotool key alt+c
+  local status=0 left
+  wait "$program_pid" || status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
+  left=$(cd "$work/home" && find . -mindepth 1 | head -20)
+  [ -z "$left" ] || fail "the program wrote into the home folder: $left"
+}
+
 if $desktops; then
   source "$(dirname "$0")/Desktops.sh"
   exit 0
@@ -196,11 +208,5 @@ cmp "$expected" "$output" || fail "the written document differs from $expected"
 wait_for "the main window to take the focus back" focused "Altrova 1.0"
 import -window "$(xdotool getwindowfocus)" "$artifacts/main-window.png" || fail "no screenshot"
 
-xdotool key alt+c
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
-left=$(cd "$work/home" && find . -mindepth 1 | head -20)
-[ -z "$left" ] || fail "the program wrote into the home folder: $left"
+close_with_alt_c
 echo "End-to-end run passed; screenshot in $artifacts/main-window.png"

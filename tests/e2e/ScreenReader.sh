@@ -167,12 +167,6 @@ through_dialog Altrova "" "push button|Convert"
 tab_to "push button|Select"
 [ -s "$work/out/track.kml" ] || faults+=("the conversion wrote no document")
 
-xdotool key alt+c
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
-left=$(cd "$work/home" && find . -mindepth 1 | head -20)
-[ -z "$left" ] || fail "the program wrote into the home folder: $left"
+close_with_alt_c
 ((${#faults[@]} == 0)) || fail "${#faults[@]} stops were not as a screen reader needs them"
 echo "Screen reader run passed; what Orca said is in $said"
