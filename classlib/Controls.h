@@ -41,7 +41,9 @@ struct TControlDesign {
     bool AutoSize = true;              // labels: sized to the caption from the left, top corner;
                                        // false keeps the design's size
     // Labels: the design of the control the label names. Assistive tools
-    // then speak the label's caption as that control's name.
+    // then speak the label's caption as that control's name. The form finds
+    // the control by the address of its design, so both designs must live
+    // as long as the form (a form's layout is static data).
     const TControlDesign* FocusControl = nullptr;
 };
 
