@@ -67,7 +67,9 @@ struct TReplacement {
 // carrying the existing target's permissions: where the file system allows,
 // one without a name (so that a killed process leaves nothing), otherwise a
 // hidden named one. A pipe, a character device, a socket or standard output
-// is opened for writing directly instead. False leaves nothing behind.
+// is opened for writing directly instead (on Windows a device named alone,
+// such as NUL or CON, or in the device namespace, "\\.\NUL"); a device name
+// after a folder ("logs\NUL.kml") is refused. False leaves nothing behind.
 bool BeginReplacement(const std::filesystem::path& target, TReplacement& replacement);
 
 // Closes the temporary file and moves it over the target in one step (gives

@@ -83,9 +83,15 @@ bool IsStandardOutput(const fs::path& path) { return path.native() == StandardOu
 // one of its instances.
 bool NamesDevice(const fs::path& path) { return path.native().starts_with(L"\\\\.\\"); }
 
-// A name the system maps to a device in every folder (NUL, CON, COM1): never
-// an output, nor a file of that name.
+// A name the system maps to a device in every folder (NUL, CON, COM1). Named
+// alone it is the device; after a folder ("logs\NUL.kml") it is refused, as
+// neither a file of that name nor plainly the device.
 bool IsReservedDeviceName(const fs::path& path) { return IsDeviceName(path.filename().wstring()); }
+
+// A device named alone ("NUL", "con.kml", "COM1:") or in the device namespace:
+// the path as given is the device, never made absolute or long, where "NUL"
+// would become a file of that name.
+bool IsGivenAsDevice(const fs::path& path) { return IsDevicePath(path.native()) || NamesDevice(path); }
 
 // Opens an existing target for writing as it is, when it is a pipe or a
 // character device; InvalidFile otherwise (and disk set for a disk file).
@@ -139,6 +145,9 @@ std::optional<TFileIdentity> IdentityOf(const fs::path& path) {
     }
     if (IsStandardOutput(path)) {
         return IdentityOfHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+    }
+    if (IsDevicePath(path.native())) {
+        return std::nullopt;
     }
     const fs::path api = fs::path(ApiPath(path));
     if (IsReservedDeviceName(api) || NamesDevice(api)) {
@@ -249,25 +258,28 @@ bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
         replacement = {target, {}, FromHandle(copy), true};
         return true;
     }
+    // A device (NUL, CON, a pipe) has nothing to replace: the document goes
+    // straight in, and nothing is ever moved over it or removed. A disk file
+    // named in the device namespace ("\\.\C:\a.kml") is replaced as any file.
+    bool disk = false;
+    if (IsGivenAsDevice(target)) {
+        const TFileHandle direct = OpenDirectTarget(target, disk);
+        if (direct != InvalidFile) {
+            replacement = {target, {}, direct, true};
+            return true;
+        }
+        if (!disk || IsDevicePath(target.native())) {
+            return false;
+        }
+    } else if (IsReservedDeviceName(target)) {
+        return false;
+    }
     // Everything from here on, the temporary file beside the target and the
     // final move included, works on the long form. GetFinalPathNameByHandleW
     // gives that form too.
     const fs::path api(ApiPath(target));
-    if (IsReservedDeviceName(api)) {
-        return false;
-    }
-    // A pipe or a device named in the device namespace has nothing to
-    // replace: the document goes straight in.
-    bool disk = false;
-    if (NamesDevice(api)) {
-        const TFileHandle direct = OpenDirectTarget(api, disk);
-        if (direct != InvalidFile) {
-            replacement = {api, {}, direct, true};
-            return true;
-        }
-        if (!disk) {
-            return false;
-        }
+    if (IsReservedDeviceName(api) || (NamesDevice(api) && !NamesDevice(target))) {
+        return false;  // a name the system maps to a device after all
     }
     const fs::path resolved = ResolveLinks(api);
     if (!resolved.has_filename()) {

@@ -105,9 +105,14 @@ bool IsDeviceName(std::wstring_view name) {
            number == L'\u00B3';
 }
 
+bool IsDevicePath(std::wstring_view path) {
+    return path.find_first_of(L"\\/") == std::wstring_view::npos && IsDeviceName(path);
+}
+
 std::wstring LongPathForm(std::wstring_view fullPath) {
     // A device name keeps the short form, where the system maps it to its
-    // device as it always has; the file layer then refuses it.
+    // device as it always has; the file layer opens it as the device when it
+    // is named alone, and refuses it after a folder.
     if (IsDeviceName(LastName(fullPath))) {
         return std::wstring(fullPath);
     }

@@ -22,6 +22,11 @@ bool IsLiteralPathForm(std::wstring_view path);
 // LPT0-9 (and the superscript digits 1-3), CONIN$, CONOUT$.
 bool IsDeviceName(std::wstring_view name);
 
+// True when the whole path is such a name ("NUL", "con.kml", "COM1:"), with
+// no folder before it: the device itself, opened as it stands in any current
+// folder, as "/dev/null" is on POSIX systems.
+bool IsDevicePath(std::wstring_view path);
+
 // The long form of an absolute, normalised drive or network path ("C:\a\b",
 // "\\server\share\a"); every other path unchanged.
 std::wstring LongPathForm(std::wstring_view fullPath);

@@ -254,17 +254,59 @@ TEST(TOutputStream, WritesAnUnnamedFileWhereItCanAndKeepsTheModes) {
 #endif
 
 #ifdef _WIN32
-TEST(TOutputStream, RefusesDeviceNames) {
-    // Anywhere, with any extension, these names reach a device, not a file;
-    // none may become a file of that name either.
-    TTempFolder folder;
-    for (const fs::path& target : {fs::path("NUL"), fs::path("con"), fs::path("COM1"), folder / "NUL",
-                                   folder / "nul.kml", folder / "AUX .kml", folder / "CONOUT$",
-                                   fs::path(folder.Path().string() + "/./LPT1.kml")}) {
+// Runs a test in a temporary current folder, where a device name given alone
+// would become a file if it were taken for one; restores the old folder.
+class TCurrentFolder {
+public:
+    TCurrentFolder() { fs::current_path(Temp.Path()); }
+    ~TCurrentFolder() { fs::current_path(Old); }
+    const TTempFolder& Folder() const { return Temp; }
+
+private:
+    fs::path Old = fs::current_path();
+    TTempFolder Temp;
+};
+
+TEST(TOutputStream, RefusesDeviceNamesAfterAFolder) {
+    // After a folder, with any extension, these names reach a device, not a
+    // file, though the user named a file: neither is written.
+    const TCurrentFolder current;
+    const TTempFolder& folder = current.Folder();
+    fs::create_directory(folder / "logs");
+    for (const fs::path& target :
+         {folder / "NUL", folder / "nul.kml", folder / "AUX .kml", folder / "CONOUT$", folder / "COM1",
+          fs::path("logs") / "NUL", fs::path(".") / "con", fs::path("logs\\..\\nul.kml"),
+          fs::path(folder.Path().string() + "/./LPT1.kml")}) {
         SCOPED_TRACE(target.string());
         TOutputStream stream;
         EXPECT_FALSE(stream.Open(target));
-        EXPECT_EQ(folder.CountEntries(), 0u);
+        EXPECT_EQ(FolderContents(folder.Path()), (TFolderContents{{"logs", "<folder>"}}));
+    }
+}
+
+TEST(TOutputStream, WritesADeviceNamedAloneAsTheDevice) {
+    // "NUL" as scripts give it, as /dev/null is on POSIX systems: written
+    // directly, more than one buffer of it, with no temporary file beside it
+    // and no move over it, committed or discarded.
+    const TCurrentFolder current;
+    const TTempFolder& folder = current.Folder();
+    const std::string block(3 * 1024 * 1024 + 17, 'x');
+    for (const fs::path& target : {fs::path("NUL"), fs::path("nul"), fs::path("NUL:"), fs::path("Nul.kml"),
+                                   fs::path("\\\\.\\NUL")}) {
+        SCOPED_TRACE(target.string());
+        for (const bool commit : {true, false}) {
+            TOutputStream stream;
+            ASSERT_TRUE(stream.Open(target));
+            EXPECT_EQ(folder.CountEntries(), 0u);
+            stream.Write(block);
+            stream.Write("\n");
+            if (commit) {
+                EXPECT_TRUE(stream.Commit());
+            } else {
+                stream.Discard();
+            }
+            EXPECT_EQ(folder.CountEntries(), 0u);
+        }
     }
 }
 

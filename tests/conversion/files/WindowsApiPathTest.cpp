@@ -85,7 +85,7 @@ TEST_F(ApiPathTest, UserPathsBecomeTheLongFormOfTheirFullPath) {
 
 TEST_F(ApiPathTest, DeviceNamesAreNotMadeLiteral) {
     // In the long form "NUL" would be an ordinary file; the short forms reach
-    // the device, which the file layer refuses.
+    // the device.
     for (const std::wstring given : {L"NUL", L"con", L"COM1", L"logs\\NUL.kml", L"./aux.csv", L"LPT1 .kml"}) {
         SCOPED_TRACE(Narrow(given));
         EXPECT_FALSE(ApiPath(fs::path(given)).starts_with(L"\\\\?\\"));

@@ -146,4 +146,23 @@ TEST(IsDeviceName, ReservedNamesWithAnyExtension) {
     }
 }
 
+TEST(IsDevicePath, OnlyADeviceNameWithNoFolder) {
+    // What a user types for a device: the name alone, in any case, with an
+    // extension, blanks or a colon after it.
+    for (const std::wstring path : {L"NUL", L"nul", L"NUL:", L"nul.kml", L"NUL .kml", L"CON", L"con:", L"Con.txt",
+                                    L"AUX", L"PRN", L"COM1", L"com9:", L"LPT1", L"lpt3.prn", L"CONOUT$"}) {
+        SCOPED_TRACE(Narrow(path));
+        EXPECT_TRUE(IsDevicePath(path));
+    }
+    // A folder before the name, a name merely like a device name, a folder
+    // whose name starts like one, the device namespace (told apart by the
+    // file layer itself) and drive-relative paths.
+    for (const std::wstring path :
+         {L"", L".\\NUL", L"./nul", L"logs\\NUL", L"C:\\NUL", L"\\NUL", L"\\\\.\\NUL", L"C:NUL", L"NUL\\a.kml",
+          L"con.d\\track.kml", L"CON.\\a", L"NULL", L"CONSOLE.kml", L"COM10", L"track.kml", L"nul/"}) {
+        SCOPED_TRACE(Narrow(path));
+        EXPECT_FALSE(IsDevicePath(path));
+    }
+}
+
 }  // namespace
