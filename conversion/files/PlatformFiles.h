@@ -83,8 +83,9 @@ void AbandonReplacement(TReplacement& replacement);
 // For a program run from a terminal or a script: when it is stopped (SIGINT,
 // SIGTERM or SIGHUP on POSIX systems; Ctrl+C, Ctrl+Break or its console
 // closed on Windows), the named temporary file of a replacement in progress
-// is removed before the program ends as it would have. A signal the program
-// was started ignoring stays ignored.
+// is removed before the program ends as it would have: by the signal on POSIX
+// systems, with STATUS_CONTROL_C_EXIT (0xC000013A) on Windows. A signal the
+// program was started ignoring stays ignored.
 void RemoveTemporaryWhenStopped();
 
 // For tests: true makes every later replacement use a named temporary file,

@@ -177,15 +177,20 @@ namespace {
 
 // Called on a thread of its own while the program goes on: the lock keeps the
 // name whole. The file is open with delete sharing, so it goes as the
-// program ends.
+// program ends. The program then ends at once with the status the system's
+// own handling gives on Windows, STATUS_CONTROL_C_EXIT, rather than leave
+// that to the console: wine's ends a program on Ctrl+C with 0, a success.
+// Nothing of the run is left to flush, and the other thread may hold any
+// lock, so nothing more runs.
 BOOL WINAPI RemovePendingTemporary(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
         const std::lock_guard<std::mutex> hold(PendingLock);
         if (!PendingName.empty()) {
             DeleteFileW(PendingName.c_str());
         }
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     }
-    return FALSE;  // the system's own handling follows: the program ends
+    return FALSE;  // the system's own handling follows
 }
 
 }  // namespace
