@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fstream>
+#else
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -490,6 +492,98 @@ TEST_F(ConvertProgramTest, StoppedRunLeavesTheFolderAsItWas) {
         EXPECT_EQ(run.ExitStatus, 128 + row.Signal);
         EXPECT_EQ(run.Errors, "");
         EXPECT_EQ(Listing(Output), before);
+    }
+}
+#endif
+
+#ifdef _WIN32
+TEST_F(ConvertProgramTest, DeviceNamedAloneTakesTheDocument) {
+    // NUL and CON as scripts and users type them, run from a console in the
+    // output folder: the device takes the document (the console shows it),
+    // and no file of that name, temporary file or changed document shows in
+    // the folder. NUL also on a failed run, whose message names the input.
+    TConversionSettings settings;
+    settings.InputFiles = {Resolve("{metres}"), Resolve("{feet}")};
+    settings.OutputFile = Resolve("{out}");
+    PrepareOutput(false);
+    ASSERT_FALSE(RunConversion(settings).Warning);
+    std::string shown = ReadBytes(Resolve("{out}"));
+    for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) {
+        shown.erase(at, 1);
+    }
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        int ExitStatus;
+        std::string Errors;
+        std::string Shown;
+    } cases[] = {
+        {"NUL", {"-o", "NUL", "{metres}", "{feet}"}, 0, "", ""},
+        {"nul with an extension", {"-o", "nul.kml", "{metres}", "{feet}"}, 0, "", ""},
+        {"NUL with a colon", {"-o", "NUL:", "{metres}", "{feet}"}, 0, "", ""},
+        {"device namespace", {"-o", "\\\\.\\NUL", "{metres}", "{feet}"}, 0, "", ""},
+        {"NUL, a missing input", {"-o", "NUL", "{metres}", "{missing}"}, 1,
+         Program + ": " + Arguments({"Unable to open {missing}"})[0] + LineEnd, ""},
+        {"CON", {"-o", "CON", "{metres}", "{feet}"}, 0, "", shown},
+        {"con with an extension", {"--output=con.kml", "{metres}", "{feet}"}, 0, "", shown},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        PrepareOutput(true);
+        const auto before = Listing(Output);
+        const TConsoleRun run =
+            RunProgramOnConsole(ALTROVA_CONVERT_PROGRAM, Arguments(row.Arguments), {.CurrentFolder = Output});
+        EXPECT_EQ(run.ExitStatus, row.ExitStatus);
+        EXPECT_EQ(run.Errors, row.Errors);
+        EXPECT_EQ(run.Output, "");
+        EXPECT_EQ(run.Console, row.Shown);
+        EXPECT_EQ(FolderChanges(before, Listing(Output)), "");
+    }
+}
+
+TEST_F(ConvertProgramTest, CtrlCLeavesTheFolderAsItWas) {
+    // Ctrl+C on the console halfway through a large log, once the temporary
+    // file beside the output holds part of the document: that file goes, an
+    // earlier document stays as it was, and the run ends with the status of
+    // a program stopped so on Windows.
+    constexpr std::uint32_t StoppedByCtrlC = 0xC000013A;  // STATUS_CONTROL_C_EXIT
+    const fs::path large = Folder / "large.csv";
+    {
+        const std::string records = MetreLog.substr(MetreLog.find('\n') + 1);
+        std::string block;
+        while (block.size() < 1024 * 1024) {
+            block += records;
+        }
+        std::ofstream file(large, std::ios::binary);
+        file << MetreLog.substr(0, MetreLog.find('\n') + 1);
+        for (int i = 0; i < 256; ++i) {
+            file << block;
+        }
+        ASSERT_TRUE(file.good());
+    }
+    for (const bool earlierDocument : {true, false}) {
+        SCOPED_TRACE(earlierDocument ? "earlier document" : "no earlier document");
+        PrepareOutput(earlierDocument);
+        const auto before = Listing(Output);
+        std::uintmax_t partWritten = 0;
+        const auto underWay = [&] {
+            std::error_code error;
+            for (const fs::directory_entry& entry : fs::directory_iterator(Output, error)) {
+                const std::uintmax_t size = entry.file_size(error);
+                if (!error && entry.path().filename() != "track.kml" && size > 0) {
+                    partWritten = size;
+                    return true;
+                }
+            }
+            return false;
+        };
+        const TConsoleRun run = RunProgramOnConsole(ALTROVA_CONVERT_PROGRAM, Arguments({"-o", "{out}", Text(large)}),
+                                                    {.PressCtrlC = underWay});
+        EXPECT_GT(partWritten, 0u);
+        EXPECT_EQ(static_cast<std::uint32_t>(run.ExitStatus), StoppedByCtrlC);
+        EXPECT_EQ(run.Errors, "");
+        EXPECT_EQ(run.Output, "");
+        EXPECT_EQ(FolderChanges(before, Listing(Output)), "");
     }
 }
 #endif

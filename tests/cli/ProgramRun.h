@@ -24,7 +24,27 @@ struct TProgramStart {
 TProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                        const TProgramStart& start = {});
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A run on a console: what the program wrote to the console itself, line by
+// line with the blanks at each line's end dropped, besides what went to its
+// standard output and error.
+struct TConsoleRun : TProgramRun {
+    std::string Console;
+};
+
+struct TConsoleStart {
+    std::filesystem::path CurrentFolder = {};  // the program's; empty: this process's
+    // Asked every few milliseconds while the program runs, when given; once
+    // it answers true, Ctrl+C is pressed on the console, as a user would, and
+    // the program alone takes it.
+    std::function<bool()> PressCtrlC = {};
+};
+
+// Runs the program as from a command prompt, on a console made afresh for it
+// and this process (its standard handles still captured, as RunProgram does).
+TConsoleRun RunProgramOnConsole(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                const TConsoleStart& start = {});
+#else
 // Runs the program, one of whose inputs is the named pipe fifo, with the
 // environment entries ("NAME=value") added, and stops it halfway: once the
 // program has opened the pipe, writes firstBytes into it, calls whileWaiting
