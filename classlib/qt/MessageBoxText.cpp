@@ -1,18 +1,19 @@
 // A message box's text and caption fitted to the box and the screen.
 #include "QtHandles.h"
 
+#include "LongWordBreaks.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace {
 
-// A break opportunity that shows nothing.
-constexpr QChar ZeroWidthSpace(0x200B);
+// A break opportunity that shows nothing, in UTF-8.
+constexpr std::string_view ZeroWidthSpace = "\u200B";
 
 // The screen a box shows on: its parent's, else the primary one.
 QScreen* ScreenOf(QWidget* parent)
@@ -30,33 +31,16 @@ void FitTextAndCaption(QMessageBox& box, QWidget* parent, const std::vector<TTit
     if (!label || !screen)
         return;
     const QRect area = screen->availableGeometry();
+    // A word may break where the class library's rule puts its lines at this
+    // width; the label still wraps where its own width needs, so it may put
+    // two pieces of a word on one line.
+    const int wordLimit = std::max(std::min(area.width() / 3, 300), 1);
     const QFontMetrics metrics = label->fontMetrics();
-    const int wordLimit = std::min(area.width() / 3, 300);
-    const QString text = label->text();
-    QString shown;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && !text[end].isSpace())
-            ++end;
-        const QString word = text.mid(start, end - start);
-        if (metrics.horizontalAdvance(word) > wordLimit) {
-            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-            qsizetype from = 0;
-            for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
-                shown += word.mid(from, at - from);
-                if (at < word.size())
-                    shown += ZeroWidthSpace;
-                from = at;
-            }
-        } else {
-            shown += word;
-        }
-        while (end < text.size() && text[end].isSpace())
-            shown += text[end++];
-        start = end;
-    }
-    if (shown != text)
-        label->setText(shown);
+    const std::string text = ToStdString(label->text());
+    const std::vector<std::size_t> breaks = LongWordBreaks(
+        text, wordLimit, [&metrics](std::string_view piece) { return metrics.horizontalAdvance(ToQString(piece)); });
+    if (!breaks.empty())
+        label->setText(ToQString(WithBreaksAt(text, breaks, ZeroWidthSpace)));
     // The caption whole in the widest of the bars that may draw it, within
     // the screen. The box takes its layout's least width, so the text's
     // least width grows by what the layout lacks; a text long enough to
