@@ -94,7 +94,8 @@ void BreakRun(std::string_view text, std::size_t start, std::size_t end, int lin
     const std::vector<std::size_t> ends = LineEndsOf(text, start, end);
     const std::size_t last = ends.size() - 1;
     std::size_t lineStart = start;
-    for (std::size_t first = 0; first <= last;) {
+    // Each pass ends one line; the last line fits, and ends the run.
+    for (std::size_t first = 0;;) {
         const auto fits = [&](std::size_t index) {
             return widthOf(text.substr(lineStart, ends[index] - lineStart)) <= lineWidth;
         };
@@ -121,7 +122,8 @@ void BreakRun(std::string_view text, std::size_t start, std::size_t end, int lin
         }
         if (good == last)
             return;
-        // A separator in the line's second half ends the line after it.
+        // A separator among the second half of the line's characters ends
+        // the line after it.
         const std::size_t characters = good - first + 1;
         for (std::size_t index = good; index-- > first + characters / 2;) {
             if (IsFolderSeparator(text[ends[index] - 1])) {

@@ -1,13 +1,13 @@
 // How a message box shows a word too wide for its line, such as a long path.
 // A box wraps its text at blanks (space, tab, line ends); each run without a
 // blank that is wider than the box's line gets breaks of its own. A line of
-// such a run ends after a folder separator ('/' or '\') in the line's second
-// half where there is one, otherwise after the last character that fits, and
-// holds at least one character. A break never falls inside a UTF-8 sequence,
-// nor before a mark that joins the character ahead of it (accents, variation
-// selectors, skin tones, the joiners and what a joiner joins). Text without
-// such a run gets no breaks. Each back end measures with its own font and
-// shows a break its own way.
+// such a run ends after a folder separator ('/' or '\') among the second half
+// of its characters where there is one, otherwise after the last character
+// that fits, and holds at least one character. A break never falls inside a
+// UTF-8 sequence, nor before a mark that joins the character ahead of it
+// (accents, variation selectors, skin tones, the joiners and what a joiner
+// joins). Text without such a run gets no breaks. Each back end measures with
+// its own font and shows a break its own way.
 #pragma once
 
 #include <cstddef>
