@@ -50,11 +50,11 @@ void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& pa
 // pixel's colour transparent in each, and gives the icon every size.
 QIcon GlyphIcon(TGlyphSizes drawings, int numGlyphs);
 
-// Lets a message box show its whole text and caption. A word wider than the
-// narrowest the box's text gets (a long path) may break after any of its
-// characters, so that no part of it is cut off; the box is wide enough for
-// its caption in each of the title bars that may draw it, and no wider than
-// the screen.
+// Lets a message box show its whole text and caption (MessageBoxText.cpp).
+// A word wider than the narrowest the box's text gets (a long path) may break
+// where LongWordBreaks puts its lines, marked by zero-width spaces, so that
+// no part of it is cut off; the box is wide enough for its caption in each of
+// the title bars that may draw it, and no wider than the screen.
 void FitTextAndCaption(QMessageBox& box, QWidget* parent, const std::vector<TTitleBar>& titleBars);
 
 struct TApplication::TImpl : QApplication {
@@ -67,6 +67,7 @@ struct TApplication::TImpl : QApplication {
     void ReactivateAfterModal(QWidget* parent) const;
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // Input (ApplicationInput.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> MainWindow;
@@ -131,6 +132,12 @@ private:
     bool Placed = false;
     bool FocusPlaced = false;
 };
+
+// The form a window belongs to, if it is a form of this library.
+inline TForm::TImpl* FormOf(QWidget* widget)
+{
+    return widget ? dynamic_cast<TForm::TImpl*>(widget->window()) : nullptr;
+}
 
 struct TBitBtn::TImpl : QPushButton {
     TImpl(TBitBtn& button, TForm* owner, const TControlDesign& design);

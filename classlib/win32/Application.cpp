@@ -26,77 +26,7 @@ std::string ExecutableTitle()
     return Utf8FromWide(name);
 }
 
-// The font message boxes use at the given density.
-HFONT CreateMessageFont(int dpi)
-{
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    using TForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
-    static const auto forDpi = SystemCall<TForDpi>(L"user32.dll", "SystemParametersInfoForDpi");
-    if (!forDpi || !forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi)))
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
-}
-
 }  // namespace
-
-// A message box wraps its text at blanks only, and widens itself for a word
-// wider than that, off the screen for a long path. Every run of text without
-// a blank that is wider than the box's line (40 average characters of the
-// box's font, narrower than the line of the system's boxes) gets line breaks:
-// after a folder separator in the second half of the line where there is
-// one, otherwise after the last character that fits. Text without such a
-// run stays as it is.
-std::wstring WithLongWordsBroken(const std::wstring& text, int dpi)
-{
-    HFONT font = CreateMessageFont(dpi);
-    HDC context = GetDC(nullptr);
-    HGDIOBJ previous = SelectObject(context, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(context, &metrics);
-    const int width = std::max(40 * static_cast<int>(metrics.tmAveCharWidth), 1);
-    std::wstring result;
-    result.reserve(text.size() + text.size() / 16);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        if (IsBlank(text[start])) {
-            result += text[start++];
-            continue;
-        }
-        std::size_t end = start;
-        while (end < text.size() && !IsBlank(text[end]))
-            ++end;
-        while (start < end) {
-            int fit = 0;
-            SIZE size{};
-            GetTextExtentExPointW(context, text.data() + start, static_cast<int>(end - start), width, &fit, nullptr,
-                                  &size);
-            std::size_t cut = start + static_cast<std::size_t>(std::max(fit, 1));
-            if (cut >= end) {
-                result.append(text, start, end - start);
-                break;
-            }
-            if (IS_LOW_SURROGATE(text[cut]) && cut - start > 1)
-                --cut;  // a character beyond the BMP stays whole
-            const std::size_t separator = text.find_last_of(L"\\/", cut - 1);
-            if (separator != std::wstring::npos && separator >= start + (cut - start) / 2)
-                cut = separator + 1;
-            result.append(text, start, cut - start);
-            result += L'\n';
-            start = cut;
-        }
-        start = end;
-    }
-    SelectObject(context, previous);
-    ReleaseDC(nullptr, context);
-    DeleteObject(font);
-    return result;
-}
 
 HWND TApplication::TImpl::ModalOwner() const
 {
@@ -154,7 +84,7 @@ void TApplication::ShowMessage(const std::string& text, const std::string& capti
     HWND owner = Handle->ModalOwner();
     // Without an owner window the box is modal for the whole program.
     const UINT modality = owner ? 0 : MB_TASKMODAL;
-    const std::wstring shown = WithLongWordsBroken(WideFromUtf8(text), owner ? WindowDpi(owner) : SystemDpi());
+    const std::wstring shown = WithLongWordsBroken(text, owner ? WindowDpi(owner) : SystemDpi());
     MessageBoxW(owner, shown.c_str(), WideFromUtf8(caption).c_str(), MB_OK | icon | modality);
 }
 

@@ -19,6 +19,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 
@@ -174,9 +175,10 @@ void SetAccessibleDescription(HWND control, std::string_view description);
 // and without the blanks that place it on the screen.
 std::string AccessibleName(std::string_view caption);
 
-// The text a message box shows for `text`: runs without a blank that are too
-// wide for the box's line, at the given density, get line breaks.
-std::wstring WithLongWordsBroken(const std::wstring& text, int dpi);
+// The text a message box shows for the UTF-8 `text` (MessageBoxText.cpp):
+// runs without a blank that are too wide for the box's line, at the given
+// density, get line breaks where LongWordBreaks puts them.
+std::wstring WithLongWordsBroken(std::string_view text, int dpi);
 
 // Pixels per inch of the screen as a whole, and of the monitor a window is on.
 int SystemDpi();

@@ -526,7 +526,7 @@ TEST(Win32MessageBox, RunsWiderThanTheBoxGetLineBreaksAndNothingElseChanges)
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.Name);
-        const std::wstring shown = WithLongWordsBroken(row.Text, 96);
+        const std::wstring shown = WithLongWordsBroken(Utf8FromWide(row.Text), 96);
         std::wstring joined;
         std::vector<std::wstring> lines(1);
         for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "LongWordBreaks.h"
 #include "ProcessEntry.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
