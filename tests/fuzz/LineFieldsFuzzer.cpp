@@ -7,6 +7,7 @@
 // printing checked against its reference.
 #include "FileFaults.h"
 #include "FuzzChecks.h"
+#include "InputStreamEnd.h"
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
 #include "LogLineReader.h"
@@ -358,7 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (errorMet) {
         FuzzCheck(!ReadLogLine(stream, buffer), "the read that meets a read error returns false");
-        FuzzCheck(stream.AtEnd() && stream.Failed(), "after a read error the stream reports its end and the error");
+        FuzzCheck(GivesNoMoreBytes(stream) && stream.Failed(), "after a read error the stream reports its end and the error");
         FuzzCheck(!ReadLogLine(stream, buffer), "nothing is read after a read error");
         return 0;
     }
@@ -366,6 +367,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(before, buffer, sizeof buffer);
     FuzzCheck(!ReadLogLine(stream, buffer), "nothing is read past the end");
     FuzzCheck(std::memcmp(before, buffer, sizeof buffer) == 0, "a read of nothing leaves the buffer");
-    FuzzCheck(stream.AtEnd() && !stream.Failed(), "the stream ends without error");
+    FuzzCheck(GivesNoMoreBytes(stream) && !stream.Failed(), "the stream ends without error");
     return 0;
 }
