@@ -8,6 +8,7 @@
 #include "ConversionRun.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
+#include "KernelSets.h"
 #include "KmlTestDocument.h"
 #include "TestFiles.h"
 #include "fast/Kernels.h"

@@ -8,6 +8,7 @@
 #include "FileFaults.h"
 #include "FuzzChecks.h"
 #include "InputStreamEnd.h"
+#include "KernelSets.h"
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
 #include "LogLineReader.h"
