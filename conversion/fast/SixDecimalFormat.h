@@ -229,22 +229,9 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
 }
 #endif
 
-// Each form of the pair rounding this build has, portable first, for the
-// tests to hold against each other. The choice between them is made at
-// compile time (RoundUsualPair): it is inlined into each point, and SSE2 is
-// the baseline wherever it is built.
-struct TPairRounding {
-    const char* Name;
-    TRoundedPair (*Round)(double first, double second);
-};
-
-inline constexpr TPairRounding PairRoundings[] = {
-    {"portable", RoundUsualPairPortable},
-#if defined(ALTROVA_SSE2_STRATEGIES)
-    {"sse2", RoundUsualPairSse2},
-#endif
-};
-
+// The choice between the forms of the pair rounding is made at compile time:
+// it is inlined into each point, and SSE2 is the baseline wherever it is
+// built.
 [[gnu::always_inline]] inline TRoundedPair RoundUsualPair(double first, double second) {
 #if defined(ALTROVA_SSE2_STRATEGIES)
     return RoundUsualPairSse2(first, second);

@@ -12,6 +12,7 @@
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
 #include "LogLineReader.h"
+#include "PairRoundings.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 #include "fast/CarriageReturns.h"
@@ -145,7 +146,7 @@ void CheckPointLine(double longitude, double latitude, std::int32_t altitude) {
     FuzzCheck(std::string(line, FormatKmlPointLine(line, longitude, latitude, altitude)) == expected,
               "a point line is the general functions' line with CR LF");
     const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(longitude, latitude);
-    for (const NumberText::TPairRounding& rounding : NumberText::PairRoundings) {
+    for (const TPairRounding& rounding : PairRoundings) {
         const NumberText::TRoundedPair pair = rounding.Round(longitude, latitude);
         FuzzCheck(portable.Usual == pair.Usual && portable.Signs == pair.Signs &&
                       (!portable.Usual || (portable.FirstMillionths == pair.FirstMillionths &&

@@ -1,6 +1,8 @@
 #include "fast/SixDecimalFormat.h"
 #include "fast/StandardFallbacks.h"
 
+#include "PairRoundings.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -296,7 +298,7 @@ namespace {
 // a usual pair's millionths and signs are those the general formatter prints.
 bool RoundedPairsAgree(double first, double second) {
     const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(first, second);
-    for (const NumberText::TPairRounding& rounding : NumberText::PairRoundings) {
+    for (const TPairRounding& rounding : PairRoundings) {
         const NumberText::TRoundedPair pair = rounding.Round(first, second);
         if (pair.Usual != portable.Usual || pair.Signs != portable.Signs ||
             (portable.Usual &&
