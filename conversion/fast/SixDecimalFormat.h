@@ -159,8 +159,8 @@ inline constexpr double UsualScaledLimit = 999999999.5;
 // The exact product P = magnitude x 10^6 is below 999999999.5 whenever s is:
 // rounding to the nearest double is monotonic and keeps doubles as they are
 // (999999999.5 is one), so P >= 999999999.5 would give s >= 999999999.5. So
-// P < 2^52, and unless s is a half its nearest whole number (below 2^32) is
-// P's (NearestWhole). A half, a NaN (no comparison holds) and any larger
+// P and s lie in NearestWhole's range, and unless s is a half its nearest
+// whole number (below 2^32) is P's. A half, a NaN (no comparison holds) and any larger
 // value leave the usual path.
 inline bool RoundUsualMagnitude(double magnitude, std::uint32_t& millionths) {
     const double scaled = magnitude * static_cast<double>(Million);
@@ -210,8 +210,7 @@ inline __m128d LoadPair(const TDoublePair& pair) {
 // The steps of RoundUsualMagnitude (and of NearestWhole) for both values at
 // once, one in each half of a register: the same operations on the same
 // doubles give the same bits, and the low 32 bits of each sum's pattern are
-// its whole number. Not less than
-// the limit is true for a NaN as well.
+// its whole number. Not less than the limit is true for a NaN as well.
 inline TRoundedPair RoundUsualPairSse2(double first, double second) {
     const TUsualPairConstants& c = UsualPairConstants;
     const __m128d values = _mm_set_pd(second, first);
