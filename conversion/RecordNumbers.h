@@ -1,15 +1,17 @@
-// The record loop's number readers: ParseWholeInLine and ParseRealInLine read
-// a field's text as ParseWholeNumber and ParseRealNumber do, the usual shapes
-// (an optional sign and up to seven digits; up to seven digits, optionally a
-// point and up to seven decimals) from whole words (DigitWords.h), with no
-// branch whose way changes between such texts. Any other text goes to the
-// general reader, so the results are always the same as theirs.
-// ParseDegreesInLine adds the degrees-and-minutes step for positions.
+// The record loop's number readers: ParseWholeInLine and ReadPlainDecimal
+// read a field's text as ParseWholeNumber and ParseRealNumber do, the usual
+// shapes (an optional sign and up to seven digits; up to seven digits,
+// optionally a point and up to seven decimals) from whole words
+// (DigitWords.h), with no branch whose way changes between such texts. Any
+// other text goes to the general reader, so the results are always the same
+// as theirs. ParseDegreesInLine adds the degrees-and-minutes step for
+// positions.
 //
 // Each reader is told, as its own argument, how far the bytes around the text
-// may be read whatever they hold: up to a given end (TReadableEnd), a text
-// too near it then taking the general reader, or WideReadReach bytes from
-// any text's start (TWideReach), as the record loop's lines allow.
+// may be read whatever they hold: a reach whose Covers(field) says whether
+// words may be loaded at the text (the general reader takes it otherwise) and
+// whose Holds(field) says the text lies within the readable bytes. The record
+// loop's lines allow WideReadReach bytes from any text's start (TWideReach).
 #pragma once
 
 #include "LogLineFields.h"
@@ -30,15 +32,6 @@ namespace RecordNumbers {
 inline constexpr std::size_t WideReadReach = 16;
 
 }  // namespace RecordNumbers
-
-// The bytes before End may be read: words are loaded at a text only when it
-// starts WideReadReach bytes or more before it.
-struct TReadableEnd {
-    const char* End;
-
-    bool Covers(const TFieldText& field) const { return field.Begin + RecordNumbers::WideReadReach <= End; }
-    bool Holds(const TFieldText& field) const { return field.End < End; }
-};
 
 // WideReadReach bytes from the start of any text may be read, whatever they
 // hold: words are always loaded.
@@ -143,18 +136,8 @@ std::int32_t ParseWholeInLine(const TFieldText& field, TReach reach) {
     return ParseWholeNumber(field.Terminated());
 }
 
-template <class TReach>
-bool ParseRealInLine(const TFieldText& field, TReach reach, double& value) {
-    RecordNumbers::TPlainDecimal number;
-    if (RecordNumbers::ReadPlainDecimal(field, reach, number)) {
-        value = number.Value;
-        return true;
-    }
-    return ParseRealNumber(field.Terminated(), value);
-}
-
-// DegMinToDegrees of the field as ParseRealInLine reads it; NaN when that
-// reads no number.
+// DegMinToDegrees of the field's number as ReadPlainDecimal, or else
+// ParseRealNumber, reads it; NaN when neither reads one.
 //
 // For a plain decimal the whole degrees come from the whole number W before
 // its point, D = W / 100 cut, so they need not wait for the division that

@@ -38,9 +38,6 @@ public:
     // first, every Step-th after it, and the last.
     std::vector<TSampledPoint> Points() const;
 
-    // Every point added since the start, kept or not.
-    std::uint64_t PointCount() const { return Count; }
-
 private:
     struct TTakenPoint {
         double Longitude;

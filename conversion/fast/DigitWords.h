@@ -14,12 +14,10 @@
 
 namespace DigitWords {
 
-inline constexpr std::uint64_t ByteValues = 0x0101010101010101ULL;
-
 // The word's bytes as digit values: the digits 0 to 9 become 0 to 9, every
 // other byte a value above 9 (the change is one-to-one).
 inline ByteWords::TWord DigitValues(ByteWords::TWord word) {
-    return word ^ (0x30 * ByteValues);
+    return word ^ (0x30 * ByteWords::OnesPerByte);
 }
 
 // 0x80 in each byte of a word of digit values (see DigitValues) that is above
@@ -27,7 +25,8 @@ inline ByteWords::TWord DigitValues(ByteWords::TWord word) {
 // byte, and has its high bit set when v & 0x7F is 10 or more; v's own high
 // bit marks the bytes of 0x80 and above.
 inline ByteWords::TWord NotDigitBytes(ByteWords::TWord values) {
-    return ((((values & ByteWords::LowBits) + 0x76 * ByteValues) | values) & (0x80 * ByteValues));
+    using ByteWords::OnesPerByte;
+    return ((((values & ByteWords::LowBits) + 0x76 * OnesPerByte) | values) & (0x80 * OnesPerByte));
 }
 
 // The number written by a word of eight digit values (0 to 9 in each byte),

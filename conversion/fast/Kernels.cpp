@@ -86,10 +86,6 @@ const bool Chosen = [] {
 
 }  // namespace
 
-std::span<const TKernels> BuiltKernels() {
-    return {Built.Sets, BuiltCount};
-}
-
 std::span<const TKernels> KernelsFor(TVectorSupport support) {
     std::size_t count = 0;
     while (count < BuiltCount && Runs(BuiltSets[count].Needs, support)) {
@@ -100,11 +96,6 @@ std::span<const TKernels> KernelsFor(TVectorSupport support) {
 
 const TKernels& ChooseKernels(TVectorSupport support, bool plainVectorsAsked) {
     return plainVectorsAsked ? Built.Sets[PlainSet] : KernelsFor(support).back();
-}
-
-std::span<const TKernels> AvailableKernels() {
-    static const std::span<const TKernels> available = KernelsFor(VectorSupportOf(ReadProcessorBits()));
-    return available;
 }
 
 const TKernels& ActiveKernels() {

@@ -47,19 +47,12 @@ struct TKernels {
     char* (*RemoveCarriageReturns)(char* firstReturn, char* end);
 };
 
-// Every set this build has, plainest first, whether the processor runs it
-// or not.
-std::span<const TKernels> BuiltKernels();
-
 // The built sets a processor with the given support runs, plainest first.
 std::span<const TKernels> KernelsFor(TVectorSupport support);
 
 // The set a process chooses: the widest of KernelsFor(support), or the
 // plainest the build targets when plain vectors are asked for.
 const TKernels& ChooseKernels(TVectorSupport support, bool plainVectorsAsked);
-
-// The built sets this processor runs, plainest first: the ones to test.
-std::span<const TKernels> AvailableKernels();
 
 // The set in force: chosen once, as the process starts, from this processor
 // and ALTROVA_PLAIN_VECTORS (unless a test put another in force).

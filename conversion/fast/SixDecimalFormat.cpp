@@ -78,23 +78,15 @@ std::uint64_t ExactRoundToMillionths(double magnitude) {
 }
 
 // The same rounding as ExactRoundToMillionths, from one floating product
-// unless that lands on a half. The exact product P = magnitude x 10^6 is below
-// 2^32 x 10^6 < 2^52, where every whole number and every half is a double.
-// Rounding to the nearest double is monotonic and keeps doubles as they are,
-// so the computed product s = fl(P) lies on the same side of each half and
-// each whole number as P, or on it: when s is not a half, P rounds to the
-// whole number nearest to s. That is found by adding 2^52, which leaves no
-// bits for a fraction (ties go to even, and 2^52 is even): the sum's low 52
-// bits are the whole number. s minus it is exact (the two lie within 1/2 of
-// each other, and for s below 1 within a factor of 2), and it is +-1/2 only
-// for a half, where nothing is told (P may be the half itself or lie near
-// it) and the exact rounding decides.
+// unless that lands on a half: the exact product P = magnitude x 10^6 is
+// below 2^32 x 10^6 < 2^52, so the whole number nearest to s = fl(P) is P's
+// rounding unless s is a half (NearestWhole), where the exact rounding
+// decides.
 std::uint64_t RoundToMillionths(double magnitude) {
-    constexpr double WholeNumberShift = 0x1.0p52;
     const double scaled = magnitude * static_cast<double>(Million);
-    const double shifted = scaled + WholeNumberShift;
-    if (std::abs(scaled - (shifted - WholeNumberShift)) != 0.5) {
-        return StandardFallbacks::bit_cast<std::uint64_t>(shifted) & ((std::uint64_t{1} << 52) - 1);
+    const NumberText::TNearestWhole nearest = NumberText::NearestWhole(scaled);
+    if (std::abs(nearest.Remainder) != 0.5) {
+        return nearest.Whole;
     }
     return ExactRoundToMillionths(magnitude);
 }

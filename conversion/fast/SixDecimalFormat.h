@@ -122,33 +122,52 @@ struct TRoundedPair {
     bool Usual;
 };
 
+// Rounding to a whole number by adding 2^52. For a double s with
+// 0 <= s < 2^52 - 1/2 the sum rounds into [2^52, 2^53), where doubles are one
+// apart, so it is 2^52 plus the whole number nearest to s (ties go to even,
+// and 2^52 is even), and that whole number is the sum's mantissa field. s
+// minus it is exact (the two lie within 1/2 of each other, and for s below 1
+// within a factor of 2), and it is +-1/2 only when s is a half. For any other
+// s (a NaN included) the results mean nothing: a caller that passes one
+// discards them.
+//
+// The callers round a computed product s = fl(P) of an exact value P (and so
+// s) below 2^52 - 1/2, where every whole number and every half is a double.
+// Rounding to the nearest double is monotonic and keeps doubles as they
+// are, so s lies on the same side of each as P, or on it: when s is not a
+// half, P rounds to the whole number nearest to s. At a half nothing is told
+// (P may be the half or lie near it), and the caller decides otherwise.
+inline constexpr double WholeNumberShift = 0x1.0p52;
+
+struct TNearestWhole {
+    std::uint64_t Whole;  // the whole number nearest to s
+    double Remainder;     // s minus Whole, exactly
+};
+
+inline TNearestWhole NearestWhole(double scaled) {
+    const double shifted = scaled + WholeNumberShift;
+    return {StandardFallbacks::bit_cast<std::uint64_t>(shifted) & ((std::uint64_t{1} << 52) - 1),
+            scaled - (shifted - WholeNumberShift)};
+}
+
 // A magnitude takes the usual path when s = fl(magnitude x 10^6) lies below
 // this: the rounded millionths are then at most 999999999, whole part < 1000.
 inline constexpr double UsualScaledLimit = 999999999.5;
-inline constexpr double WholeNumberShift = 0x1.0p52;
 
 // The rounding of one magnitude, exact to nearest with ties to even.
 //
 // The exact product P = magnitude x 10^6 is below 999999999.5 whenever s is:
 // rounding to the nearest double is monotonic and keeps doubles as they are
-// (999999999.5 is one), so P >= 999999999.5 would give s >= 999999999.5. Below
-// 2^52 every whole number and every half is a double, so s lies on the same
-// side of each as P, or on it: when s is not a half, P rounds to the whole
-// number nearest to s. Adding 2^52 finds it, as that leaves no bits for a
-// fraction (ties go to even, and 2^52 is even); the sum is 2^52 + r with
-// r < 2^32, and the mantissa field of such a double is the sum minus 2^52,
-// so r is the low 32 bits of its pattern. s minus (sum - 2^52) is exact (the
-// two lie within 1/2 of each other, and for s below 1 within a factor of 2),
-// and it is +-1/2 only for a half, where nothing is told (P may be the half
-// or lie near it): that, a NaN (no comparison holds) and any larger value
-// leave the usual path.
+// (999999999.5 is one), so P >= 999999999.5 would give s >= 999999999.5. So
+// P and s lie in NearestWhole's range, and unless s is a half its nearest
+// whole number (below 2^32) is P's. A half, a NaN (no comparison holds) and any larger
+// value leave the usual path.
 inline bool RoundUsualMagnitude(double magnitude, std::uint32_t& millionths) {
     const double scaled = magnitude * static_cast<double>(Million);
-    const double shifted = scaled + WholeNumberShift;
-    const double fraction = scaled - (shifted - WholeNumberShift);
-    millionths = static_cast<std::uint32_t>(StandardFallbacks::bit_cast<std::uint64_t>(shifted));
+    const TNearestWhole nearest = NearestWhole(scaled);
+    millionths = static_cast<std::uint32_t>(nearest.Whole);
     // Bitwise, so that the three tests make one branch where they are used.
-    return (scaled < UsualScaledLimit) & (fraction != 0.5) & (fraction != -0.5);
+    return (scaled < UsualScaledLimit) & (nearest.Remainder != 0.5) & (nearest.Remainder != -0.5);
 }
 
 inline TRoundedPair RoundUsualPairPortable(double first, double second) {
@@ -188,9 +207,10 @@ inline __m128d LoadPair(const TDoublePair& pair) {
     return _mm_load_pd(&pair.Low);
 }
 
-// The same steps for both values at once, one in each half of a register:
-// the same operations on the same doubles give the same bits. Not less than
-// the limit is true for a NaN as well.
+// The steps of RoundUsualMagnitude (and of NearestWhole) for both values at
+// once, one in each half of a register: the same operations on the same
+// doubles give the same bits, and the low 32 bits of each sum's pattern are
+// its whole number. Not less than the limit is true for a NaN as well.
 inline TRoundedPair RoundUsualPairSse2(double first, double second) {
     const TUsualPairConstants& c = UsualPairConstants;
     const __m128d values = _mm_set_pd(second, first);
@@ -208,22 +228,9 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
 }
 #endif
 
-// Each form of the pair rounding this build has, portable first, for the
-// tests to hold against each other. The choice between them is made at
-// compile time (RoundUsualPair): it is inlined into each point, and SSE2 is
-// the baseline wherever it is built.
-struct TPairRounding {
-    const char* Name;
-    TRoundedPair (*Round)(double first, double second);
-};
-
-inline constexpr TPairRounding PairRoundings[] = {
-    {"portable", RoundUsualPairPortable},
-#if defined(ALTROVA_SSE2_STRATEGIES)
-    {"sse2", RoundUsualPairSse2},
-#endif
-};
-
+// The choice between the forms of the pair rounding is made at compile time:
+// it is inlined into each point, and SSE2 is the baseline wherever it is
+// built.
 [[gnu::always_inline]] inline TRoundedPair RoundUsualPair(double first, double second) {
 #if defined(ALTROVA_SSE2_STRATEGIES)
     return RoundUsualPairSse2(first, second);

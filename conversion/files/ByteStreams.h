@@ -65,8 +65,6 @@ public:
         Next += count;
     }
 
-    // True once no more bytes will come: end of file, Ctrl-Z, or a read error.
-    bool AtEnd() const { return Next == Limit && Exhausted; }
     // True once a read error has been met; the stream is then at its end.
     bool Failed() const { return ReadError; }
 

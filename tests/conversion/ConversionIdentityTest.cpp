@@ -2,6 +2,7 @@
 // written from the rules (ReferenceConversion.h), on generated realistic
 // logs, under every kernel set this processor runs.
 #include "ConversionRun.h"
+#include "KernelSets.h"
 #include "KmlTestDocument.h"
 #include "LoggerLogGenerator.h"
 #include "ReferenceConversion.h"

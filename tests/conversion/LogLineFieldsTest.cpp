@@ -1,5 +1,6 @@
 #include "files/ByteStreams.h"
 #include "FileFaults.h"
+#include "InputStreamEnd.h"
 #include "LogLineFields.h"
 #include "LogLineReader.h"
 #include "fast/StandardFallbacks.h"
@@ -241,7 +242,7 @@ std::vector<std::string> ReadAllLines(std::string_view bytes) {
         EXPECT_LE(std::strlen(buffer), LineBufferSize - 1);
         lines.emplace_back(buffer);
     }
-    EXPECT_TRUE(stream.AtEnd());
+    EXPECT_TRUE(GivesNoMoreBytes(stream));
     EXPECT_FALSE(stream.Failed());
     return lines;
 }
@@ -325,7 +326,7 @@ TEST(ReadLogLine, ReadErrorEndsTheLines) {
             }
             EXPECT_FALSE(ReadLogLine(stream, buffer));
             EXPECT_TRUE(stream.Failed());
-            EXPECT_TRUE(stream.AtEnd());
+            EXPECT_TRUE(GivesNoMoreBytes(stream));
             EXPECT_FALSE(ReadLogLine(stream, buffer));
         }
     }

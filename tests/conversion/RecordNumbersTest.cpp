@@ -2,6 +2,7 @@
 // every reach of the bytes around a field.
 #include "RecordNumbers.h"
 
+#include "InLineReaders.h"
 #include "LogLineFields.h"
 #include "UnitConversions.h"
 #include "fast/StandardFallbacks.h"

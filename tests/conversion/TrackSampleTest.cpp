@@ -23,7 +23,6 @@ std::vector<std::uint64_t> KeptNumbers(std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) {
         sample.Add(8.5 + 1e-6 * static_cast<double>(i % 1000), 47.5, static_cast<std::int32_t>(i));
     }
-    EXPECT_EQ(sample.PointCount(), count);
     std::vector<std::uint64_t> numbers;
     for (const TSampledPoint& point : sample.Points()) {
         numbers.push_back(static_cast<std::uint64_t>(point.Altitude));
@@ -67,7 +66,6 @@ TEST(TrackSample, RestartForgetsTheEarlierTrack) {
     sample.Add(10.25, -20.5, 7);
     sample.Add(11.25, -21.5, 8);
     const std::vector<TSampledPoint> points = sample.Points();
-    EXPECT_EQ(sample.PointCount(), 2u);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].Longitude, 10.25);
     EXPECT_EQ(points[0].Latitude, -20.5);
@@ -132,10 +130,14 @@ TEST_F(TrackSampleRunTest, SampleHoldsTheDocumentsOwnPoints) {
 
         const std::vector<TSampledPoint> written = DocumentPoints(plain.Document);
         const std::vector<TSampledPoint> sampled = sample.Points();
-        EXPECT_EQ(sample.PointCount(), written.size());
         EXPECT_EQ(TotalMade(outcome).TrackPoints, written.size());
-        ASSERT_EQ(sampled.empty(), written.empty());
-        ASSERT_LE(sampled.size(), TrackSampleLimit);
+        // Every point while they fit, and at least half the limit beyond.
+        if (written.size() <= TrackSampleLimit) {
+            ASSERT_EQ(sampled.size(), written.size());
+        } else {
+            ASSERT_LE(sampled.size(), TrackSampleLimit);
+            ASSERT_GE(sampled.size(), TrackSampleLimit / 2);
+        }
         // Each sampled point is one of the document's, in order, the first and
         // the last among them, equal to the last bit.
         std::size_t next = 0;

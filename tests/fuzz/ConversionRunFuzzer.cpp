@@ -8,6 +8,7 @@
 #include "ConversionRun.h"
 #include "FileFaults.h"
 #include "FuzzChecks.h"
+#include "KernelSets.h"
 #include "KmlTestDocument.h"
 #include "TestFiles.h"
 #include "fast/Kernels.h"
@@ -236,7 +237,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TTrackSample sample;
         FuzzCheck(RunConversion(settings, sample).Text == "Conversion Complete", "a sampled run succeeds too");
         FuzzCheck(ReadBytes(settings.OutputFile) == document, "a sampled run writes the same document");
-        FuzzCheck(sample.PointCount() == lines, "the sample counts every point");
         FuzzCheck(sample.Points().size() == std::min<std::size_t>(lines, TrackSampleLimit) ||
                       (lines > TrackSampleLimit && sample.Points().size() >= TrackSampleLimit / 2),
                   "the sample keeps every point up to its limit, and half of it beyond");

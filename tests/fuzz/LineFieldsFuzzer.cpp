@@ -7,9 +7,12 @@
 // printing checked against its reference.
 #include "FileFaults.h"
 #include "FuzzChecks.h"
+#include "InputStreamEnd.h"
+#include "KernelSets.h"
 #include "KmlTrackDocument.h"
 #include "LogLineFields.h"
 #include "LogLineReader.h"
+#include "PairRoundings.h"
 #include "ReferenceFields.h"
 #include "TestFiles.h"
 #include "fast/CarriageReturns.h"
@@ -143,7 +146,7 @@ void CheckPointLine(double longitude, double latitude, std::int32_t altitude) {
     FuzzCheck(std::string(line, FormatKmlPointLine(line, longitude, latitude, altitude)) == expected,
               "a point line is the general functions' line with CR LF");
     const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(longitude, latitude);
-    for (const NumberText::TPairRounding& rounding : NumberText::PairRoundings) {
+    for (const TPairRounding& rounding : PairRoundings) {
         const NumberText::TRoundedPair pair = rounding.Round(longitude, latitude);
         FuzzCheck(portable.Usual == pair.Usual && portable.Signs == pair.Signs &&
                       (!portable.Usual || (portable.FirstMillionths == pair.FirstMillionths &&
@@ -358,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (errorMet) {
         FuzzCheck(!ReadLogLine(stream, buffer), "the read that meets a read error returns false");
-        FuzzCheck(stream.AtEnd() && stream.Failed(), "after a read error the stream reports its end and the error");
+        FuzzCheck(GivesNoMoreBytes(stream) && stream.Failed(), "after a read error the stream reports its end and the error");
         FuzzCheck(!ReadLogLine(stream, buffer), "nothing is read after a read error");
         return 0;
     }
@@ -366,6 +369,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(before, buffer, sizeof buffer);
     FuzzCheck(!ReadLogLine(stream, buffer), "nothing is read past the end");
     FuzzCheck(std::memcmp(before, buffer, sizeof buffer) == 0, "a read of nothing leaves the buffer");
-    FuzzCheck(stream.AtEnd() && !stream.Failed(), "the stream ends without error");
+    FuzzCheck(GivesNoMoreBytes(stream) && !stream.Failed(), "the stream ends without error");
     return 0;
 }

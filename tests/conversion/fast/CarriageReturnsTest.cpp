@@ -1,4 +1,5 @@
 #include "fast/CarriageReturns.h"
+#include "KernelSets.h"
 #include "fast/Kernels.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "fast/Kernels.h"
 
+#include "KernelSets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,7 +71,6 @@ TEST(Kernels, EveryBuiltSetIsComplete) {
         }
         names.push_back(kernels.Name);
     }
-    EXPECT_EQ(NamesOf(AvailableKernels()), NamesOf(KernelsFor(VectorSupportOf(ReadProcessorBits()))));
 }
 
 // A set put in force is the active one for its lifetime, then the one before.

@@ -1,3 +1,4 @@
+#include "KernelSets.h"
 #include "fast/Kernels.h"
 #include "fast/LineCopies.h"
 

@@ -1,3 +1,4 @@
+#include "KernelSets.h"
 #include "LogLineFields.h"
 #include "fast/Kernels.h"
 #include "fast/RecordLayout.h"

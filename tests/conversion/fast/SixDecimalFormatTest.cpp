@@ -1,6 +1,8 @@
 #include "fast/SixDecimalFormat.h"
 #include "fast/StandardFallbacks.h"
 
+#include "PairRoundings.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -258,13 +260,45 @@ TEST(FormatWholeNumber, WritesWhatToCharsWrites) {
 
 }  // namespace
 
+// Rounding by adding 2^52, at the halves (ties to even), just off them and at
+// both ends of its range; the remainder is exact.
+TEST(NearestWhole, RoundsToNearestWithTiesToEvenAndAnExactRemainder) {
+    struct TRow {
+        const char* Name;
+        double Scaled;
+        std::uint64_t Whole;
+        double Remainder;
+    };
+    const TRow rows[] = {
+        {"zero", 0.0, 0, 0.0},
+        {"least subnormal", 0x1.0p-1074, 0, 0x1.0p-1074},
+        {"largest below a half", 0.49999999999999994, 0, 0.49999999999999994},
+        {"a half, to even below", 0.5, 0, 0.5},
+        {"three quarters", 0.75, 1, -0.25},
+        {"one and a half, to even above", 1.5, 2, -0.5},
+        {"two and a half, to even below", 2.5, 2, 0.5},
+        {"a whole number", 123456789.0, 123456789, 0.0},
+        {"below the usual limit", 999999999.25, 999999999, 0.25},
+        {"above 2^32, a half", 4294967296.5, 4294967296, 0.5},
+        {"near 2^32 x 10^6, a half", 4294967295999999.5, 4294967296000000, -0.5},
+        {"near 2^52, a half", 4503599627370494.5, 4503599627370494, 0.5},
+        {"near 2^52, whole", 4503599627370494.0, 4503599627370494, 0.0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const NumberText::TNearestWhole nearest = NumberText::NearestWhole(row.Scaled);
+        EXPECT_EQ(nearest.Whole, row.Whole);
+        EXPECT_EQ(bit_cast<std::uint64_t>(nearest.Remainder), bit_cast<std::uint64_t>(row.Remainder));
+    }
+}
+
 namespace {
 
 // Every form of the pair rounding gives the same fields for every pair, and
 // a usual pair's millionths and signs are those the general formatter prints.
 bool RoundedPairsAgree(double first, double second) {
     const NumberText::TRoundedPair portable = NumberText::RoundUsualPairPortable(first, second);
-    for (const NumberText::TPairRounding& rounding : NumberText::PairRoundings) {
+    for (const TPairRounding& rounding : PairRoundings) {
         const NumberText::TRoundedPair pair = rounding.Round(first, second);
         if (pair.Usual != portable.Usual || pair.Signs != portable.Signs ||
             (portable.Usual &&

@@ -1,4 +1,5 @@
 #include "files/ByteStreams.h"
+#include "InputStreamEnd.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +65,12 @@ TEST(TInputStream, BlockwiseReadingMatchesTheWholeFileRules) {
         std::size_t pieces = 0;
         while (const std::size_t count = shortLines ? stream.ReadShortLine(chunk) : stream.ReadLine(chunk, 255)) {
             const std::string piece(chunk, count);
-            ASSERT_TRUE(piece.back() == '\n' || count == 255 || stream.AtEnd()) << "piece " << pieces;
+            ASSERT_TRUE(piece.back() == '\n' || count == 255 || GivesNoMoreBytes(stream)) << "piece " << pieces;
             ASSERT_EQ(piece.find('\n'), piece.back() == '\n' ? piece.size() - 1 : std::string::npos);
             read += piece;
             ++pieces;
         }
-        EXPECT_TRUE(stream.AtEnd());
+        EXPECT_TRUE(GivesNoMoreBytes(stream));
         EXPECT_FALSE(stream.Failed());
         EXPECT_EQ(read, ApplyReadingRules(bytes));
     }
