@@ -107,8 +107,8 @@ std::string MadeReport(const std::vector<std::string>& inputs, const TConversion
     return report;
 }
 
-// What the command says of a run that did not complete: the file as it was
-// named, in UTF-8.
+// What the command says of a run that did not complete: what failed, and
+// the file in UTF-8 as the run was given it.
 std::string FailureText(const TConversionOutcome& outcome) {
     const std::u8string name = outcome.Path.u8string();
     const std::string file(name.begin(), name.end());

@@ -6,9 +6,8 @@
 // Exit status: 0 when the conversion completed (on standard error, what was
 // made of each input when asked with --verbose, and a warning when no track
 // point was written at all), 1 when a file could not be opened, read or
-// written (on standard error, after the program's name, what failed and the
-// file as it was named), 2 for a usage error (a short usage text on standard
-// error).
+// written (on standard error, after the program's name, what failed and
+// which file), 2 for a usage error (a short usage text on standard error).
 #pragma once
 
 #include <string>

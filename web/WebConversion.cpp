@@ -213,9 +213,9 @@ extern "C" {
 
 // Runs one conversion and returns the name of its outcome's kind
 // ("complete", "inputNotOpened", ...; see KindName), leaving
-// Module.outcomePath, Module.made and Module.track (see HandOverMade). inputs holds the input paths, each
-// followed by a line feed; zOffset is the ZOffset box's text, read as the
-// window reads it.
+// Module.outcomePath, Module.made and Module.track (see HandOverMade). inputs
+// holds the input paths, each followed by a line feed; zOffset is the ZOffset
+// box's text, read as the window reads it.
 EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* output, const char* description,
                                              int altitudeSource, int forceFeet, const char* zOffset) {
     TConversionSettings settings;
