@@ -192,7 +192,7 @@ TConversionSettings Settings(const TInput& input, const fs::path& output, const 
 
 void Convert(const TConversionSettings& settings) {
     const TConversionOutcome outcome = RunConversion(settings);
-    if (outcome.Warning) {
+    if (outcome.Kind != TOutcomeKind::Complete) {
         std::fprintf(stderr, "Conversion failed: %s\n", outcome.Text.c_str());
         std::exit(2);
     }

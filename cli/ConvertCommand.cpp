@@ -109,6 +109,27 @@ std::string MadeReport(const std::vector<std::string>& inputs, const TConversion
     return report;
 }
 
+// What the command says of a run that did not complete: what failed, and
+// the file in UTF-8 as the run was given it.
+std::string FailureText(const TConversionOutcome& outcome) {
+    const std::u8string name = outcome.Path.u8string();
+    const std::string file(name.begin(), name.end());
+    switch (outcome.Kind) {
+    case TOutcomeKind::OutputIsAnInput:
+        return "Unable to write " + file + ": it is also an input";
+    case TOutcomeKind::OutputNotOpened:
+    case TOutcomeKind::InputNotOpened:
+        return "Unable to open " + file;
+    case TOutcomeKind::ReadFailed:
+        return "Unable to read " + file;
+    case TOutcomeKind::WriteFailed:
+        return "Unable to write " + file;
+    case TOutcomeKind::Complete:
+        break;
+    }
+    return "The conversion did not complete";
+}
+
 // The description file's text in UTF-8 (see DescriptionText.h); an error
 // text when it cannot be read whole or its text cannot be told.
 std::optional<std::string> ReadDescriptionFile(const std::string& name, std::string& description) {
@@ -168,8 +189,8 @@ TCommandResult RunCommand(const std::vector<std::string>& arguments) {
     settings.ZOffset = request.ZOffset;
 
     const TConversionOutcome outcome = RunConversion(settings);
-    if (outcome.Warning) {
-        return Warning(outcome.Text);
+    if (outcome.Kind != TOutcomeKind::Complete) {
+        return Warning(FailureText(outcome));
     }
     return {ExitCompleted, "", MadeReport(request.InputFiles, outcome, request.Verbose)};
 }

@@ -5,9 +5,9 @@
 //
 // Exit status: 0 when the conversion completed (on standard error, what was
 // made of each input when asked with --verbose, and a warning when no track
-// point was written at all), 1 when it ended with a warning (the outcome's
-// text on standard error, after the program's name), 2 for a usage error (a
-// short usage text on standard error).
+// point was written at all), 1 when a file could not be opened, read or
+// written (on standard error, after the program's name, what failed and
+// which file), 2 for a usage error (a short usage text on standard error).
 #pragma once
 
 #include <string>

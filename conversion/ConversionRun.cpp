@@ -19,10 +19,28 @@ std::string PathText(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// The outcome of a run that stopped, with what it had made until then.
-TConversionOutcome Failure(const char* what, const std::filesystem::path& path,
-                           std::vector<TInputMade> made = {}) {
-    return {std::string(what) + " " + PathText(path), "Altrova Error", true, std::move(made)};
+// The window's words for each kind of outcome.
+std::string WindowText(TOutcomeKind kind, const std::filesystem::path& path) {
+    switch (kind) {
+    case TOutcomeKind::Complete:
+        return "Conversion Complete";
+    case TOutcomeKind::OutputIsAnInput:
+        return "Unable to write " + PathText(path) + ": it is also an input";
+    case TOutcomeKind::OutputNotOpened:
+    case TOutcomeKind::InputNotOpened:
+        return "Unable to open " + PathText(path);
+    case TOutcomeKind::ReadFailed:
+        return "Unable to read " + PathText(path);
+    case TOutcomeKind::WriteFailed:
+        return "Unable to write " + PathText(path);
+    }
+    return {};
+}
+
+// The outcome of a run that ended so, with what it had made until then.
+TConversionOutcome Outcome(TOutcomeKind kind, const std::filesystem::path& path, std::vector<TInputMade> made = {}) {
+    const bool complete = kind == TOutcomeKind::Complete;
+    return {WindowText(kind, path), complete ? "Altrova" : "Altrova Error", !complete, std::move(made), kind, path};
 }
 
 // Replacing an input by the document would destroy the log, perhaps the
@@ -78,11 +96,11 @@ template <class TPoints>
 
 TConversionOutcome Run(const TConversionSettings& settings, TTrackSample* sample) {
     if (OutputIsAnInput(settings)) {
-        return {"Unable to write " + PathText(settings.OutputFile) + ": it is also an input", "Altrova Error", true};
+        return Outcome(TOutcomeKind::OutputIsAnInput, settings.OutputFile);
     }
     TOutputStream output;
     if (!output.Open(settings.OutputFile)) {
-        return Failure("Unable to open", settings.OutputFile);
+        return Outcome(TOutcomeKind::OutputNotOpened, settings.OutputFile);
     }
     WriteKmlHeader(output, settings.Description, settings.AltitudeSource);
 
@@ -98,26 +116,26 @@ TConversionOutcome Run(const TConversionSettings& settings, TTrackSample* sample
     TInputStream input;
     for (const std::filesystem::path& path : settings.InputFiles) {
         if (!input.Open(path)) {
-            return Failure("Unable to open", path, std::move(made));
+            return Outcome(TOutcomeKind::InputNotOpened, path, std::move(made));
         }
         TRecordLines lines(input);
         BeginLog(rules, lines.Header());
         made.push_back(sampledPoints ? ConvertRecords(lines, rules, *sampledPoints)
                                      : ConvertRecords(lines, rules, points));
         if (!points.Flush()) {
-            return Failure("Unable to write", settings.OutputFile, std::move(made));
+            return Outcome(TOutcomeKind::WriteFailed, settings.OutputFile, std::move(made));
         }
         if (input.Failed()) {
-            return Failure("Unable to read", path, std::move(made));
+            return Outcome(TOutcomeKind::ReadFailed, path, std::move(made));
         }
         input.Close();
     }
 
     WriteKmlFooter(output);
     if (!output.Commit()) {
-        return Failure("Unable to write", settings.OutputFile, std::move(made));
+        return Outcome(TOutcomeKind::WriteFailed, settings.OutputFile, std::move(made));
     }
-    return {"Conversion Complete", "Altrova", false, std::move(made)};
+    return Outcome(TOutcomeKind::Complete, {}, std::move(made));
 }
 
 }  // namespace

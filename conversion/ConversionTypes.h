@@ -1,6 +1,6 @@
-// The settings a conversion run takes, the message it returns with what the
-// run made of each input, and the altitude choice, in the order of the
-// window's radio items.
+// The settings a conversion run takes, the outcome it returns (how it ended,
+// the window's message, what the run made of each input), and the altitude
+// choice, in the order of the window's radio items.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +32,30 @@ struct TInputMade {
     std::uint64_t TrackPoints = 0;
 };
 
+// How a run ended, and so which file its path names: the output for
+// OutputIsAnInput, OutputNotOpened and WriteFailed, the input it stopped at
+// for InputNotOpened and ReadFailed, none for Complete.
+enum class TOutcomeKind {
+    Complete,         // the document is written whole
+    OutputIsAnInput,  // refused before anything was opened
+    OutputNotOpened,
+    InputNotOpened,
+    ReadFailed,
+    WriteFailed
+};
+
+// Text, Caption and Warning are the window's message box; every other front
+// end words its own message from Kind and Path.
 struct TConversionOutcome {
     std::string Text;     // UTF-8
     std::string Caption;  // UTF-8
-    bool Warning = false; // shown with the warning icon
+    bool Warning = false; // shown with the warning icon: every kind but Complete
     // One entry per input opened, in the order read: every input of a
     // complete run. A run that stopped has those before the input it stopped
     // at, and that input with what was read of it when it had been opened.
     std::vector<TInputMade> InputsMade = {};
+    TOutcomeKind Kind = TOutcomeKind::Complete;
+    std::filesystem::path Path = {};  // the file the kind names; empty for Complete
 };
 
 // The records and track points of all inputs together.

@@ -5,9 +5,10 @@
 // the browser as it is: a file in memory would grow by copying and hold the
 // document several times over; or, where the worker asks, written block by
 // block into a file of the origin's private file system. Beside the
-// outcome's text, the run leaves what it made of each input (Module.made)
-// and a thinned sample of the track for drawing (Module.track). The worker's script turns the outcome's paths
-// back into the names the user knows.
+// outcome's kind, the run leaves the path it names (Module.outcomePath), what
+// it made of each input (Module.made) and a thinned sample of the track for
+// drawing (Module.track). The worker's script turns the path back into the
+// name the user knows, and the page words the message.
 #include "ConversionRun.h"
 #include "KmlFileName.h"
 #include "LogLineFields.h"
@@ -184,8 +185,22 @@ void HandOverMade(const TConversionOutcome& outcome, const TTrackSample& sample)
     SetTrack(values.data(), static_cast<int>(values.size()));
 }
 
-// Keeps the outcome's text alive until the next run.
-std::string OutcomeText;
+// The outcome's path as Module.outcomePath, UTF-8 text; empty when it names
+// no file.
+EM_JS(void, SetOutcomePath, (const char* path), { Module.outcomePath = UTF8ToString(path); });
+
+// The outcome's kind as the page's script names it.
+const char* KindName(TOutcomeKind kind) {
+    switch (kind) {
+    case TOutcomeKind::Complete: return "complete";
+    case TOutcomeKind::OutputIsAnInput: return "outputIsAnInput";
+    case TOutcomeKind::OutputNotOpened: return "outputNotOpened";
+    case TOutcomeKind::InputNotOpened: return "inputNotOpened";
+    case TOutcomeKind::ReadFailed: return "readFailed";
+    case TOutcomeKind::WriteFailed: return "writeFailed";
+    }
+    return "unknown";
+}
 
 // Paths are UTF-8 text, one a line.
 std::filesystem::path PathFromText(std::string_view text) {
@@ -196,10 +211,11 @@ std::filesystem::path PathFromText(std::string_view text) {
 
 extern "C" {
 
-// Runs one conversion and returns the outcome's text, leaving Module.made
-// and Module.track (see HandOverMade). inputs holds the input paths, each
-// followed by a line feed; zOffset is the ZOffset box's text, read as the
-// window reads it.
+// Runs one conversion and returns the name of its outcome's kind
+// ("complete", "inputNotOpened", ...; see KindName), leaving
+// Module.outcomePath, Module.made and Module.track (see HandOverMade). inputs
+// holds the input paths, each followed by a line feed; zOffset is the ZOffset
+// box's text, read as the window reads it.
 EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* output, const char* description,
                                              int altitudeSource, int forceFeet, const char* zOffset) {
     TConversionSettings settings;
@@ -227,8 +243,9 @@ EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* out
     const TConversionOutcome outcome = RunConversion(settings, sample);
     InstallFileCalls(nullptr);
     HandOverMade(outcome, sample);
-    OutcomeText = outcome.Text;
-    return OutcomeText.c_str();
+    const std::u8string path = outcome.Path.u8string();
+    SetOutcomePath(reinterpret_cast<const char*>(path.c_str()));
+    return KindName(outcome.Kind);
 }
 
 // The output name as the window completes a chosen name: ".kml" appended

@@ -422,10 +422,29 @@
     return count === 0 ? 'no track point' : count === 1 ? '1 track point' : `${Numbers.format(count)} track points`;
   }
 
+  // How a run that wrote no document ended, in words; name is the file the
+  // worker said it names, as the user knows it.
+  function failureText(kind, name) {
+    switch (kind) {
+      case 'outputIsAnInput':
+        return `Unable to write ${name}: it is also an input`;
+      case 'outputNotOpened':
+      case 'inputNotOpened':
+        return `Unable to open ${name}`;
+      case 'readFailed':
+        return `Unable to read ${name}`;
+      case 'writeFailed':
+        return `Unable to write ${name}`;
+      default:
+        return `The conversion stopped: ${kind}`;
+    }
+  }
+
   // What a run made, in words: the totals after "Conversion Complete", each
   // log that has more to tell (records that gave no point), and a notice
   // when no point was written at all.
-  function showMade(text, made) {
+  function showMade(made) {
+    const text = 'Conversion Complete';
     if (!made) {
       showOutcome(text, false);
       return;
@@ -625,12 +644,12 @@
           return;
         }
         endRun();
-        if (data.document) {
+        if (data.complete) {
           download(data.document, data.outputName);
-          showMade(data.text, data.made);
+          showMade(data.made);
           showTrack(data.track, data.made ? data.made.points : 0);
         } else {
-          showOutcome(data.text, true);
+          showOutcome(failureText(data.kind, data.name), true);
         }
         convertBtn.focus();
       }
@@ -653,7 +672,7 @@
       if (failure) {
         showOutcome(`Unable to save ${target.name}: ${failure.message || failure.name}`, true);
       } else {
-        showMade(data.text, data.made);
+        showMade(data.made);
         showTrack(data.track, data.made ? data.made.points : 0);
       }
       convertBtn.focus();

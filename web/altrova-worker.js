@@ -8,9 +8,13 @@
 // copies it into the file the user chose. Where that file cannot be made the
 // run keeps its blocks as it does otherwise.
 //
-// The 'done' message: { type, text, outputName, document, elapsedMs, made,
-// track, complete, streamed }. complete is true when the run wrote its
-// document; document is null when it did not, or when the document went
+// The 'done' message: { type, kind, name, outputName, document, elapsedMs,
+// made, track, complete, streamed }. kind is how the run ended, as the core
+// names it ('complete', 'outputIsAnInput', 'outputNotOpened',
+// 'inputNotOpened', 'readFailed', 'writeFailed'), and name the file it names
+// as the user knows it: an input's own name, or the output name as
+// completed; empty when it names none. complete is true when the run wrote
+// its document; document is null when it did not, or when the document went
 // into the scratch file (streamed). made is what the run made of each input
 // it opened, in order:
 // { inputs: [{ name, records, points }, ...], records, points } (records:
@@ -65,11 +69,17 @@ onmessage = async ({ data }) => {
 
   const completedName = outputName === '' ? '' : core.ccall('CompleteOutputName', 'string', ['string'], [outputName]);
   const outputPath = completedName === '' ? '' : OutputPath;
-  const inputPaths = files.map((file, index) => `${InputFolder}/${index}\n`).join('');
+  const inputPaths = files.map((file, index) => `${InputFolder}/${index}`);
   const started = performance.now();
-  let text = core.ccall('ConvertLogs', 'string',
-                        ['string', 'string', 'string', 'number', 'number', 'string'],
-                        [inputPaths, outputPath, description, altitudeSource, forceFeet ? 1 : 0, zOffset]);
+  const kind = core.ccall('ConvertLogs', 'string',
+                          ['string', 'string', 'string', 'number', 'number', 'string'],
+                          [inputPaths.map((input) => `${input}\n`).join(''), outputPath, description, altitudeSource,
+                           forceFeet ? 1 : 0, zOffset]);
+  const complete = kind === 'complete';
+  // The outcome names a path the run saw: the user knows the file by another.
+  const { outcomePath } = core;
+  const input = inputPaths.indexOf(outcomePath);
+  const name = input >= 0 ? files[input].name : outcomePath === outputPath ? completedName : outcomePath;
 
   let documentBlob = null;
   if (sink) {
@@ -78,21 +88,9 @@ onmessage = async ({ data }) => {
     sink.access.close();
     core.documentSink = null;
   }
-  if (text === 'Conversion Complete') {
-    if (!sink) {
-      documentBlob = new Blob(core.documentBlocks, { type: 'application/xml' });
-      core.documentBlocks = null;
-    }
-  } else {
-    // A message names the path the run saw: name the user's file instead.
-    const names = files.map((file, index) => [`${InputFolder}/${index}`, file.name]);
-    names.push([OutputPath, completedName]);
-    for (const [path, name] of names) {
-      if (text.endsWith(` ${path}`)) {
-        text = text.slice(0, text.length - path.length) + name;
-        break;
-      }
-    }
+  if (complete && !sink) {
+    documentBlob = new Blob(core.documentBlocks, { type: 'application/xml' });
+    core.documentBlocks = null;
   }
   const made = {
     inputs: core.made.inputs.map(({ records, points }, index) => ({ name: files[index].name, records, points })),
@@ -100,10 +98,10 @@ onmessage = async ({ data }) => {
     points: core.made.points,
   };
   const { track } = core;
-  core.made = core.track = null;
+  core.made = core.track = core.outcomePath = null;
   postMessage({ type: 'progress', done, total });
   const elapsedMs = performance.now() - started;
-  postMessage({ type: 'done', text, outputName: completedName, document: documentBlob, elapsedMs, made, track,
-                complete: text === 'Conversion Complete', streamed: sink !== null },
+  postMessage({ type: 'done', kind, name, outputName: completedName, document: documentBlob, elapsedMs, made, track,
+                complete, streamed: sink !== null },
               [track.buffer]);
 };

@@ -117,6 +117,10 @@ protected:
             {"{nofolder}", Output / "no such folder" / "track.kml"},
             {"{logs}", Folder / "logs"},
             {"{metresagain}", Folder / "logs" / ".." / "metres.csv"},
+#ifdef __linux__
+            {"{memory}", "/proc/self/mem"},
+            {"{full}", "/dev/full"},
+#endif
         };
         fs::create_directory(Paths["{logs}"]);
         WriteBytes(Paths["{metres}"], MetreLog);
@@ -172,6 +176,7 @@ struct TProgramCase {
     std::string Description = "";
     bool EarlierDocument = false;
     int ExitStatus = 0;
+    std::string Message = "";  // of a run that fails, after the program's name; tokens for paths
 };
 
 }  // namespace
@@ -259,28 +264,50 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
          .Arguments = {"-o", "{out}", "{metres}", "{missing}", "{feet}"},
          .Inputs = {"{metres}", "{missing}", "{feet}"},
          .OutputFile = "{out}",
-         .ExitStatus = 1},
+         .ExitStatus = 1,
+         .Message = "Unable to open {missing}"},
         {.Name = "a missing input leaves the earlier document",
          .Arguments = {"-o", "{out}", "{missing}"},
          .Inputs = {"{missing}"},
          .OutputFile = "{out}",
          .EarlierDocument = true,
-         .ExitStatus = 1},
+         .ExitStatus = 1,
+         .Message = "Unable to open {missing}"},
         {.Name = "output in a missing folder",
          .Arguments = {"-o", "{nofolder}", "{metres}"},
          .Inputs = {"{metres}"},
          .OutputFile = "{nofolder}",
-         .ExitStatus = 1},
+         .ExitStatus = 1,
+         .Message = "Unable to open {nofolder}"},
         {.Name = "an input as the output, by another name",
          .Arguments = {"-o", "{metresagain}", "{feet}", "{metres}"},
          .Inputs = {"{feet}", "{metres}"},
          .OutputFile = "{metresagain}",
-         .ExitStatus = 1},
+         .ExitStatus = 1,
+         .Message = "Unable to write {metresagain}: it is also an input"},
         {.Name = "an input given as a folder",
          .Arguments = {"-o", "{out}", "{metres}", "{logs}"},
          .Inputs = {"{metres}", "{logs}"},
          .OutputFile = "{out}",
-         .ExitStatus = 1},
+         .ExitStatus = 1,
+         .Message = "Unable to open {logs}"},
+#ifdef __linux__
+        // Opens, then fails at the first read.
+        {.Name = "an input that fails while being read",
+         .Arguments = {"-o", "{out}", "{metres}", "{memory}"},
+         .Inputs = {"{metres}", "{memory}"},
+         .OutputFile = "{out}",
+         .EarlierDocument = true,
+         .ExitStatus = 1,
+         .Message = "Unable to read {memory}"},
+        // A device written directly, which takes no byte.
+        {.Name = "an output that takes no byte",
+         .Arguments = {"-o", "{full}", "{metres}"},
+         .Inputs = {"{metres}"},
+         .OutputFile = "{full}",
+         .ExitStatus = 1,
+         .Message = "Unable to write {full}"},
+#endif
     };
     for (const TProgramCase& row : cases) {
         SCOPED_TRACE(row.Name);
@@ -301,8 +328,8 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
         const TProgramRun run = Run(row.Arguments);
 
         EXPECT_EQ(run.ExitStatus, row.ExitStatus);
-        EXPECT_EQ(outcome.Warning, row.ExitStatus != 0) << outcome.Text;
-        EXPECT_EQ(run.Errors, outcome.Warning ? Program + ": " + outcome.Text + LineEnd : "");
+        EXPECT_EQ(outcome.Kind != TOutcomeKind::Complete, row.ExitStatus != 0) << outcome.Text;
+        EXPECT_EQ(run.Errors, row.Message.empty() ? "" : Program + ": " + Arguments({row.Message})[0] + LineEnd);
         EXPECT_EQ(run.Output, "");
         EXPECT_EQ(Listing(Output), expected);
     }
@@ -373,7 +400,7 @@ TEST_F(ConvertProgramTest, TellsWhatWasMadeAndWarnsOfNoPoint) {
         }
         settings.OutputFile = Resolve("{out}");
         PrepareOutput(true);
-        ASSERT_FALSE(RunConversion(settings).Warning);
+        ASSERT_TRUE(RunConversion(settings).Kind == TOutcomeKind::Complete);
         const std::string document = ReadBytes(Resolve("{out}"));
         PrepareOutput(true);
         const TProgramRun run = Run(row.Arguments);
@@ -426,7 +453,7 @@ TEST_F(ConvertProgramTest, StandardOutputTakesTheDocument) {
     settings.InputFiles = {Resolve("{metres}"), Resolve("{feet}")};
     settings.OutputFile = Resolve("{out}");
     PrepareOutput(false);
-    ASSERT_FALSE(RunConversion(settings).Warning);
+    ASSERT_TRUE(RunConversion(settings).Kind == TOutcomeKind::Complete);
     const std::string document = ReadBytes(Resolve("{out}"));
     const struct {
         const char* Name;

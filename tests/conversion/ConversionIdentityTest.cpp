@@ -6,6 +6,7 @@
 #include "KmlTestDocument.h"
 #include "LoggerLogGenerator.h"
 #include "ReferenceConversion.h"
+#include "RunOutcomes.h"
 #include "TestFiles.h"
 #include "TrackLogGenerator.h"
 #include "fast/Kernels.h"
@@ -69,7 +70,7 @@ TEST(ConversionIdentity, GeneratedLogsMatchThePlainReference) {
         for (const TKernels& kernels : AvailableKernels()) {
             SCOPED_TRACE(kernels.Name);
             const TKernelsInForce inForce(kernels);
-            ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+            ASSERT_EQ(RunConversion(settings).Kind, TOutcomeKind::Complete);
             const std::string document = ReadBytes(settings.OutputFile);
             EXPECT_EQ(BytesDifference(document, expected), "");
         }
@@ -174,7 +175,7 @@ TEST(ConversionIdentity, LoggerShapedLogsMatchThePlainReference) {
             for (const TKernels& kernels : AvailableKernels()) {
                 SCOPED_TRACE(kernels.Name);
                 const TKernelsInForce inForce(kernels);
-                ASSERT_EQ(RunConversion(settings).Text, "Conversion Complete");
+                ASSERT_EQ(RunConversion(settings).Kind, TOutcomeKind::Complete);
                 EXPECT_EQ(BytesDifference(ReadBytes(settings.OutputFile), expected), "");
             }
         }

@@ -1,8 +1,8 @@
 // A conversion run under I/O faults: every file call failing in turn, read and
 // write errors at every byte, and, where the machine allows, real faults (a
 // file size limit, a full filesystem, an unreadable device file, an
-// unprivileged user, folders removed). Whatever fails, the outcome names the
-// right file with the right text and the warning, the output path holds what
+// unprivileged user, folders removed). Whatever fails, the outcome has the
+// right kind and names the right file, the output path holds what
 // it held before (or nothing), and no temporary file is left behind.
 #include "ConversionFixture.h"
 #include "FileFaults.h"
@@ -72,13 +72,11 @@ protected:
     }
 
     // Runs, and checks a failed outcome and that the folder is as it was.
-    void ExpectFailedRun(const std::string& text, const TFolderContents& before) {
+    void ExpectFailedRun(TOutcomeKind kind, const fs::path& named, const TFolderContents& before) {
         ++FaultRuns;
-        ExpectFailure(RunConversion(Settings), text);
+        ExpectFailure(RunConversion(Settings), kind, named);
         EXPECT_EQ(FolderChanges(before, FolderContents(Folder.Path())), "");
     }
-
-    std::string OutputText(const char* what) const { return std::string(what) + " " + Settings.OutputFile.string(); }
 };
 
 // The next byte position of a sweep in steps of step that never skips end.
@@ -86,19 +84,19 @@ std::uint64_t NextPoint(std::uint64_t point, std::uint64_t end, std::uint64_t st
     return point < end ? std::min(point + step, end) : point + 1;
 }
 
-// What the user must be told when this call fails.
-std::string ExpectedText(const TFileCallRecord& call) {
+// How the run must end when this call fails; the file it names is the call's.
+TOutcomeKind ExpectedKind(const TFileCallRecord& call) {
     switch (call.Call) {
-    case TFileCall::OpenForReading:
-    case TFileCall::BeginReplacement: return "Unable to open " + call.File.string();
-    case TFileCall::ReadSome: return "Unable to read " + call.File.string();
+    case TFileCall::OpenForReading: return TOutcomeKind::InputNotOpened;
+    case TFileCall::BeginReplacement: return TOutcomeKind::OutputNotOpened;
+    case TFileCall::ReadSome: return TOutcomeKind::ReadFailed;
     case TFileCall::WriteAll:
     case TFileCall::FlushToDisk:
-    case TFileCall::FinishReplacement: return "Unable to write " + call.File.string();
+    case TFileCall::FinishReplacement: return TOutcomeKind::WriteFailed;
     case TFileCall::CloseFile:  // closing an input: nothing is lost
     case TFileCall::AbandonReplacement: break;
     }
-    return "Conversion Complete";
+    return TOutcomeKind::Complete;
 }
 
 TEST_F(ConversionRunFaultsTest, WithoutFaultsTheLogsGiveTheirDocument) {
@@ -135,12 +133,12 @@ TEST_F(ConversionRunFaultsTest, EveryFileCallFailingInTurn) {
             const TFolderContents before = FolderContents(Folder.Path());
             TFileFaults faults;
             faults.FailCall = index;
-            const std::string text = ExpectedText(calls[index]);
-            if (text == "Conversion Complete") {
+            const TOutcomeKind kind = ExpectedKind(calls[index]);
+            if (kind == TOutcomeKind::Complete) {
                 ExpectComplete(RunConversion(Settings));
                 EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
             } else {
-                ExpectFailedRun(text, before);
+                ExpectFailedRun(kind, calls[index].File, before);
             }
             ASSERT_EQ(faults.FaultsMet, 1u);
             EXPECT_EQ(faults.Calls[index].Call, calls[index].Call);
@@ -162,9 +160,9 @@ TEST_F(ConversionRunFaultsTest, ReadErrorAtEveryByte) {
             TFileFaults faults;
             faults.ReadErrorAfter = n;
             if (n <= firstSize) {
-                ExpectFailedRun("Unable to read " + FirstLog.string(), before);
+                ExpectFailedRun(TOutcomeKind::ReadFailed, FirstLog, before);
             } else if (n - firstSize <= ctrlZ) {
-                ExpectFailedRun("Unable to read " + SecondLog.string(), before);
+                ExpectFailedRun(TOutcomeKind::ReadFailed, SecondLog, before);
             } else {
                 ExpectComplete(RunConversion(Settings));
                 EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
@@ -196,7 +194,7 @@ TEST_F(ConversionRunFaultsTest, ReadErrorKeepsTheCountsOfTheLinesRead) {
         faults.ReadChunk = 7;
         faults.ReadErrorAfter = n;
         const TConversionOutcome outcome = RunConversion(Settings);
-        EXPECT_EQ(outcome.Warning, n <= first.size() + ctrlZ) << outcome.Text;
+        EXPECT_EQ(outcome.Kind, n <= first.size() + ctrlZ ? TOutcomeKind::ReadFailed : TOutcomeKind::Complete);
         ASSERT_EQ(outcome.InputsMade.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(outcome.InputsMade[i].Records, expected[i]) << "input " << i;
@@ -216,7 +214,7 @@ TEST_F(ConversionRunFaultsTest, WriteErrorAtEveryByte) {
             TFileFaults faults;
             faults.WriteErrorAfter = n;
             if (n < clean.size()) {
-                ExpectFailedRun(OutputText("Unable to write"), before);
+                ExpectFailedRun(TOutcomeKind::WriteFailed, Settings.OutputFile, before);
             } else {
                 ExpectComplete(RunConversion(Settings));
                 EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
@@ -239,7 +237,7 @@ TEST_F(ConversionRunFaultsTest, WriteErrorWhileReadingStopsTheRun) {
     std::vector<std::uint64_t> writeEnds;  // where each write made while reading ends
     {
         TFileFaults recorder;
-        ExpectFailure(RunConversion(Settings), "Unable to open " + missing.string());
+        ExpectFailure(RunConversion(Settings), TOutcomeKind::InputNotOpened, missing);
         std::uint64_t written = 0;
         for (const TFileCallRecord& call : recorder.Calls) {
             if (call.Call == TFileCall::WriteAll) {
@@ -264,8 +262,11 @@ TEST_F(ConversionRunFaultsTest, WriteErrorWhileReadingStopsTheRun) {
             const TFolderContents before = FolderContents(Folder.Path());
             TFileFaults faults;
             faults.WriteErrorAfter = n;
-            ExpectFailedRun(n < writeEnds.back() ? OutputText("Unable to write") : "Unable to open " + missing.string(),
-                            before);
+            if (n < writeEnds.back()) {
+                ExpectFailedRun(TOutcomeKind::WriteFailed, Settings.OutputFile, before);
+            } else {
+                ExpectFailedRun(TOutcomeKind::InputNotOpened, missing, before);
+            }
         }
     }
 }
@@ -293,14 +294,14 @@ TEST_F(ConversionRunFaultsTest, FolderRemovedBetweenRuns) {
 
     fs::remove_all(Folder / "logs");
     TFolderContents before = FolderContents(Folder / "out");
-    ExpectFailure(RunConversion(Settings), "Unable to open " + log.string());
+    ExpectFailure(RunConversion(Settings), TOutcomeKind::InputNotOpened, log);
     EXPECT_EQ(FolderChanges(before, FolderContents(Folder / "out")), "");
     EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), document), "");
 
     fs::remove_all(Folder / "out");
     Settings.InputFiles = {FirstLog};
     before = FolderContents(Folder.Path());
-    ExpectFailedRun(OutputText("Unable to open"), before);
+    ExpectFailedRun(TOutcomeKind::OutputNotOpened, Settings.OutputFile, before);
     EXPECT_FALSE(fs::exists(Folder / "out"));
 }
 
@@ -318,7 +319,7 @@ TEST_F(ConversionRunFaultsTest, OutputFolderRemovedDuringTheRun) {
             fs::remove_all(Folder / "out");
         }
     };
-    ExpectFailure(RunConversion(Settings), OutputText("Unable to write"));
+    ExpectFailure(RunConversion(Settings), TOutcomeKind::WriteFailed, Settings.OutputFile);
     EXPECT_FALSE(fs::exists(Folder / "out"));
 }
 
@@ -374,7 +375,7 @@ TEST_F(ConversionRunFaultsTest, FileSizeLimits) {
             TFileSizeLimit sizeLimit(limit);
             ASSERT_TRUE(sizeLimit.Set);
             if (limit < clean.size()) {
-                ExpectFailedRun(OutputText("Unable to write"), before);
+                ExpectFailedRun(TOutcomeKind::WriteFailed, Settings.OutputFile, before);
             } else {
                 ExpectComplete(RunConversion(Settings));
                 EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
@@ -391,7 +392,8 @@ TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
     }
     int channel[2];
     if (pipe(channel) != 0) {
-        return {"pipe failed", "", false};
+        ADD_FAILURE() << "pipe failed";
+        return {};
     }
     const pid_t child = fork();
     if (child == 0) {
@@ -402,7 +404,8 @@ TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
             _exit(2);
         }
         const TConversionOutcome outcome = RunConversion(settings);
-        const std::string message = outcome.Text + '\0' + outcome.Caption + '\0' + (outcome.Warning ? '1' : '0');
+        // The kind as one digit, then the path.
+        const std::string message = std::to_string(static_cast<int>(outcome.Kind)) + outcome.Path.native();
         const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
         _exit(sent ? 0 : 3);
     }
@@ -415,12 +418,14 @@ TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return {"child failed with status " + std::to_string(status), "", false};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty()) {
+        ADD_FAILURE() << "child failed with status " << status;
+        return {};
     }
-    const std::size_t first = message.find('\0');
-    const std::size_t second = message.find('\0', first + 1);
-    return {message.substr(0, first), message.substr(first + 1, second - first - 1), message.back() == '1'};
+    TConversionOutcome outcome;
+    outcome.Kind = static_cast<TOutcomeKind>(message[0] - '0');
+    outcome.Path = message.substr(1);
+    return outcome;
 }
 
 TEST_F(ConversionRunFaultsTest, PermissionDenied) {
@@ -444,20 +449,22 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
         const char* OldOutput;  // nullptr: none
         fs::perms OutputMode;
         std::vector<fs::path> Inputs;
-        std::string Text;
+        TOutcomeKind Kind;
+        fs::path Named;
     };
     const fs::path closedOutput = Folder / "track.kml";
     const fs::path openOutput = Folder / "open" / "track.kml";
     const std::vector<TCase> cases = {
-        {"folder not writable", closedOutput, nullptr, readable, {FirstLog}, "Unable to open " + closedOutput.string()},
+        {"folder not writable", closedOutput, nullptr, readable, {FirstLog}, TOutcomeKind::OutputNotOpened,
+         closedOutput},
         {"writable file in a folder not writable", closedOutput, "previous\n", fs::perms::all, {FirstLog},
-         "Unable to open " + closedOutput.string()},
+         TOutcomeKind::OutputNotOpened, closedOutput},
         {"read-only output", openOutput, "previous\n", fs::perms::owner_read | fs::perms::others_read, {FirstLog},
-         "Unable to open " + openOutput.string()},
+         TOutcomeKind::OutputNotOpened, openOutput},
         {"unreadable first input", openOutput, "previous\n", writable, {secret, SecondLog},
-         "Unable to open " + secret.string()},
+         TOutcomeKind::InputNotOpened, secret},
         {"unreadable second input, no output", openOutput, nullptr, readable, {FirstLog, secret},
-         "Unable to open " + secret.string()},
+         TOutcomeKind::InputNotOpened, secret},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -471,7 +478,7 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
         Settings.OutputFile = c.Output;
         Settings.InputFiles = c.Inputs;
         ++FaultRuns;
-        ExpectFailure(RunAsUnprivilegedUser(Settings), c.Text);
+        ExpectFailure(RunAsUnprivilegedUser(Settings), c.Kind, c.Named);
         EXPECT_EQ(FolderChanges(before, FolderContents(c.Output.parent_path())), "");
     }
 
@@ -504,7 +511,7 @@ TEST_F(ConversionRunFaultsTest, UnreadableDeviceFile) {
         SCOPED_TRACE(c.Name);
         PrepareOutput(c.OldOutput);
         Settings.InputFiles = c.Inputs;
-        ExpectFailedRun("Unable to read /proc/self/mem", FolderContents(Folder.Path()));
+        ExpectFailedRun(TOutcomeKind::ReadFailed, memory, FolderContents(Folder.Path()));
     }
 }
 
@@ -561,7 +568,7 @@ TEST_F(ConversionRunFaultsTest, FullFilesystem) {
             const TFolderContents before = FolderContents(disk);
             if (room < pages) {
                 ++FaultRuns;
-                ExpectFailure(RunConversion(Settings), OutputText("Unable to write"));
+                ExpectFailure(RunConversion(Settings), TOutcomeKind::WriteFailed, Settings.OutputFile);
                 EXPECT_EQ(FolderChanges(before, FolderContents(disk)), "");
             } else {
                 ExpectComplete(RunConversion(Settings));

@@ -1,4 +1,5 @@
 #include "ConversionFixture.h"
+#include "FileFaults.h"
 #include "LogLineFields.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -399,19 +401,25 @@ TEST_F(ConversionRunTest, StoppedRunCountsTheInputsItRead) {
         std::vector<fs::path> Inputs;
         fs::path Output;
         std::vector<std::uint64_t> Records;  // of each input counted; every record here but the blank line a point
+        TOutcomeKind Kind;
+        fs::path Named;
     };
+    const fs::path missing = Folder / "missing.csv";
+    const fs::path unopened = Folder / "missing" / "track.kml";
     const std::vector<TCase> cases = {
-        {"output that cannot be opened", {first, second}, Folder / "missing" / "track.kml", {}},
-        {"the first input missing", {Folder / "missing.csv", first}, Folder / "track.kml", {}},
-        {"the second input missing", {first, Folder / "missing.csv", second}, Folder / "track.kml", {3}},
-        {"the third input missing", {first, second, Folder / "missing.csv"}, Folder / "track.kml", {3, 1}},
+        {"output that cannot be opened", {first, second}, unopened, {}, TOutcomeKind::OutputNotOpened, unopened},
+        {"the first input missing", {missing, first}, Folder / "track.kml", {}, TOutcomeKind::InputNotOpened, missing},
+        {"the second input missing", {first, missing, second}, Folder / "track.kml", {3}, TOutcomeKind::InputNotOpened,
+         missing},
+        {"the third input missing", {first, second, missing}, Folder / "track.kml", {3, 1},
+         TOutcomeKind::InputNotOpened, missing},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Settings.InputFiles = c.Inputs;
         Settings.OutputFile = c.Output;
         const TConversionOutcome outcome = RunConversion(Settings);
-        EXPECT_TRUE(outcome.Warning);
+        ExpectFailure(outcome, c.Kind, c.Named);
         ASSERT_EQ(outcome.InputsMade.size(), c.Records.size());
         for (std::size_t i = 0; i < c.Records.size(); ++i) {
             EXPECT_EQ(outcome.InputsMade[i].Records, c.Records[i]);
@@ -425,7 +433,7 @@ TEST_F(ConversionRunTest, OutputThatCannotBeOpened) {
         SCOPED_TRACE(output.string());
         Settings.OutputFile = output;
         Settings.InputFiles = {Folder / "never read.csv"};
-        ExpectFailure(RunConversion(Settings), "Unable to open " + output.string());
+        ExpectFailure(RunConversion(Settings), TOutcomeKind::OutputNotOpened, output);
         EXPECT_EQ(Folder.CountEntries(), 0u);
     }
 }
@@ -453,7 +461,7 @@ TEST_F(ConversionRunTest, FailingInputLeavesTheOutputAsItWas) {
         }
         Settings.InputFiles = {good, c.Input, good};
         const TRun run = Run();
-        ExpectFailure(run.Outcome, "Unable to open " + c.Input.string());
+        ExpectFailure(run.Outcome, TOutcomeKind::InputNotOpened, c.Input);
         EXPECT_EQ(run.Document, c.OldOutput ? "previous document" : "");
         EXPECT_EQ(fs::exists(Settings.OutputFile), c.OldOutput);
         EXPECT_EQ(Folder.CountEntries(), c.OldOutput ? 2u : 1u);
@@ -461,7 +469,7 @@ TEST_F(ConversionRunTest, FailingInputLeavesTheOutputAsItWas) {
     EXPECT_EQ((Folder / longName).string().size(), 300u);
 }
 
-// A path as the UTF-8 bytes that the outcome texts carry.
+// A path as UTF-8 bytes, as the window's messages carry it.
 std::string Utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -484,12 +492,61 @@ TEST_F(ConversionRunTest, NonAsciiFileNames) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Z\xC3\xBCrich-Flug.csv", "Z\xC3\xBCrich-Flug.kml"}));
 
-    // A missing input is named in UTF-8, and the output keeps its content.
-    Settings.InputFiles = {input, Folder.Path() / fs::path(u8"R\u00FCckflug.csv")};
+    // A missing input is named, and the output keeps its content.
+    const fs::path missing = Folder.Path() / fs::path(u8"R\u00FCckflug.csv");
+    Settings.InputFiles = {input, missing};
     const TRun failed = Run();
-    ExpectFailure(failed.Outcome, "Unable to open " + Utf8(Folder.Path() / "") + "R\xC3\xBC" "ckflug.csv");
+    ExpectFailure(failed.Outcome, TOutcomeKind::InputNotOpened, missing);
     EXPECT_EQ(failed.Document, run.Document);
     EXPECT_EQ(Folder.CountEntries(), 2u);
+}
+
+TEST_F(ConversionRunTest, EachKindOfOutcomeGivesTheWindowItsMessage) {
+    // The window shows text, caption and warning as the run gives them: each
+    // kind its own words, its path in UTF-8 as the settings gave it.
+    const fs::path log = Folder.Path() / fs::path(u8"Z\u00FCrich-Flug.csv");
+    WriteBytes(log, Header() + Record("500", "4730.5", "N", "830.25", "E", "1"));
+    const fs::path output = Folder.Path() / fs::path(u8"Z\u00FCrich-Flug.kml");
+    const fs::path missingLog = Folder.Path() / fs::path(u8"R\u00FCckflug.csv");
+    const fs::path unopened = Folder.Path() / fs::path(u8"Fl\u00FCge") / "track.kml";
+    const std::string folder = Utf8(Folder.Path() / "");
+    struct TCase {
+        const char* Name;
+        fs::path Input;
+        fs::path Output;
+        std::optional<std::uint64_t> ReadErrorAfter;
+        std::optional<std::uint64_t> WriteErrorAfter;
+        TOutcomeKind Kind;
+        std::string Text;
+        std::string Caption;
+        bool Warning;
+    };
+    const std::vector<TCase> cases = {
+        {"complete", log, output, {}, {}, TOutcomeKind::Complete, "Conversion Complete", "Altrova", false},
+        {"output is an input", log, log, {}, {}, TOutcomeKind::OutputIsAnInput,
+         "Unable to write " + folder + "Z\xC3\xBCrich-Flug.csv: it is also an input", "Altrova Error", true},
+        {"output not opened", log, unopened, {}, {}, TOutcomeKind::OutputNotOpened,
+         "Unable to open " + Utf8(unopened), "Altrova Error", true},
+        {"input not opened", missingLog, output, {}, {}, TOutcomeKind::InputNotOpened,
+         "Unable to open " + folder + "R\xC3\xBC" "ckflug.csv", "Altrova Error", true},
+        {"read failed", log, output, 10, {}, TOutcomeKind::ReadFailed,
+         "Unable to read " + folder + "Z\xC3\xBCrich-Flug.csv", "Altrova Error", true},
+        {"write failed", log, output, {}, 10, TOutcomeKind::WriteFailed,
+         "Unable to write " + folder + "Z\xC3\xBCrich-Flug.kml", "Altrova Error", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings.InputFiles = {c.Input};
+        Settings.OutputFile = c.Output;
+        TFileFaults faults;
+        faults.ReadErrorAfter = c.ReadErrorAfter;
+        faults.WriteErrorAfter = c.WriteErrorAfter;
+        const TConversionOutcome outcome = RunConversion(Settings);
+        EXPECT_EQ(outcome.Kind, c.Kind);
+        EXPECT_EQ(outcome.Text, c.Text);
+        EXPECT_EQ(outcome.Caption, c.Caption);
+        EXPECT_EQ(outcome.Warning, c.Warning);
+    }
 }
 
 TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
@@ -507,7 +564,7 @@ TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
     const TRun run = Run();
     fs::permissions(Settings.OutputFile, fs::perms::owner_write, fs::perm_options::add);
 
-    ExpectFailure(run.Outcome, "Unable to open " + Utf8(Settings.OutputFile));
+    ExpectFailure(run.Outcome, TOutcomeKind::OutputNotOpened, Settings.OutputFile);
     EXPECT_EQ(run.Document, "previous document");
     EXPECT_EQ(Folder.CountEntries(), 2u);
 }
@@ -615,7 +672,7 @@ TEST_F(ConversionRunTest, OutputThatIsAlsoAnInputIsRefused) {
         const TFolderContents before = FolderContents(Folder.Path());
         const TConversionOutcome outcome = RunConversion(Settings);
         if (c.Refused) {
-            ExpectFailure(outcome, "Unable to write " + c.Output.string() + ": it is also an input");
+            ExpectFailure(outcome, TOutcomeKind::OutputIsAnInput, c.Output);
             EXPECT_EQ(FolderChanges(before, FolderContents(Folder.Path())), "");
             EXPECT_EQ(ReadBytes(log), logBytes);
         } else {
@@ -699,13 +756,13 @@ TEST_F(ConversionRunTest, OutputsWithNothingToReplaceAreWrittenDirectly) {
         }
         const TConversionOutcome outcome = RunConversion(Settings);
         ExpectComplete(outcome);
-        if (outcome.Warning && c.Reader == Pipe) {
+        if (outcome.Kind != TOutcomeKind::Complete && c.Reader == Pipe) {
             // Lets the reader go, once it waits.
             int fd;
             while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
             }
             close(fd);
-        } else if (outcome.Warning && c.Reader == Socket) {
+        } else if (outcome.Kind != TOutcomeKind::Complete && c.Reader == Socket) {
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
             close(fd);
@@ -750,7 +807,7 @@ TEST_F(ConversionRunTest, PipeOutputIsWrittenDirectly) {
     const std::size_t entries = Folder.CountEntries();
     const TConversionOutcome outcome = RunConversion(Settings);
     ExpectComplete(outcome);
-    if (outcome.Warning) {
+    if (outcome.Kind != TOutcomeKind::Complete) {
         // Lets the reader go.
         CloseHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     }
@@ -831,21 +888,23 @@ TEST_F(ConversionRunTest, FilesInFoldersNestedPastThreeHundredCharacters) {
         const char* Name;
         std::string Input;
         std::string Output;
-        std::string Message;
+        TOutcomeKind Kind;
+        std::string Named;  // empty for a complete run
     };
     std::vector<TCase> cases = {
-        {"typed paths", typed + "flight.csv", typed + "flight.kml", "Conversion Complete"},
-        {"missing input", typed + "missing.csv", typed + "flight.kml", "Unable to open " + typed + "missing.csv"},
+        {"typed paths", typed + "flight.csv", typed + "flight.kml", TOutcomeKind::Complete, ""},
+        {"missing input", typed + "missing.csv", typed + "flight.kml", TOutcomeKind::InputNotOpened,
+         typed + "missing.csv"},
         {"output in a missing folder", typed + "flight.csv", typed + "missing/flight.kml",
-         "Unable to open " + typed + "missing/flight.kml"},
-        {"output is a folder", typed + "flight.csv", typed + "..", "Unable to open " + typed + ".."},
+         TOutcomeKind::OutputNotOpened, typed + "missing/flight.kml"},
+        {"output is a folder", typed + "flight.csv", typed + "..", TOutcomeKind::OutputNotOpened, typed + ".."},
     };
 #ifdef _WIN32
     // Paths a user already gave in the literal long form are taken as such.
     const std::string literal = "\\\\?\\" + deep.string() + "\\";
-    cases.push_back({"literal form", literal + "flight.csv", literal + "flight.kml", "Conversion Complete"});
+    cases.push_back({"literal form", literal + "flight.csv", literal + "flight.kml", TOutcomeKind::Complete, ""});
     cases.push_back({"literal form, missing input", literal + "missing.csv", literal + "flight.kml",
-                     "Unable to open " + literal + "missing.csv"});
+                     TOutcomeKind::InputNotOpened, literal + "missing.csv"});
 #endif
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -853,9 +912,10 @@ TEST_F(ConversionRunTest, FilesInFoldersNestedPastThreeHundredCharacters) {
         Settings.InputFiles = {c.Input};
         Settings.OutputFile = c.Output;
         const TConversionOutcome outcome = RunConversion(Settings);
-        EXPECT_EQ(outcome.Text, c.Message);
+        EXPECT_EQ(outcome.Kind, c.Kind) << outcome.Text;
+        EXPECT_EQ(outcome.Path.native(), fs::path(c.Named).native());
         EXPECT_EQ(ReadBytes(deep / "flight.kml"),
-                  outcome.Warning ? "previous document" : Expected("8.504167,47.508333,500\n"));
+                  c.Kind == TOutcomeKind::Complete ? Expected("8.504167,47.508333,500\n") : "previous document");
         EXPECT_EQ(NamesIn(deep).size(), 2u);
     }
     RemoveFolderChain(deep, Folder.Path());

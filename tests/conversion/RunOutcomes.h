@@ -1,21 +1,36 @@
-// The two kinds of outcome a conversion run returns, checked whole: text,
-// caption and warning flag.
+// How a conversion run ended, checked by its kind and the file it names: the
+// path exactly as the settings gave it. The window's words for each kind are
+// checked once, in their own table (ConversionRunTest).
 #pragma once
 
 #include "ConversionTypes.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <filesystem>
+#include <ostream>
 
-inline void ExpectComplete(const TConversionOutcome& outcome) {
-    EXPECT_EQ(outcome.Text, "Conversion Complete");
-    EXPECT_EQ(outcome.Caption, "Altrova");
-    EXPECT_FALSE(outcome.Warning);
+inline const char* OutcomeKindName(TOutcomeKind kind) {
+    switch (kind) {
+    case TOutcomeKind::Complete: return "Complete";
+    case TOutcomeKind::OutputIsAnInput: return "OutputIsAnInput";
+    case TOutcomeKind::OutputNotOpened: return "OutputNotOpened";
+    case TOutcomeKind::InputNotOpened: return "InputNotOpened";
+    case TOutcomeKind::ReadFailed: return "ReadFailed";
+    case TOutcomeKind::WriteFailed: return "WriteFailed";
+    }
+    return "an unknown kind";
 }
 
-inline void ExpectFailure(const TConversionOutcome& outcome, const std::string& text) {
-    EXPECT_EQ(outcome.Text, text);
-    EXPECT_EQ(outcome.Caption, "Altrova Error");
-    EXPECT_TRUE(outcome.Warning);
+// Lets GoogleTest name a kind in its failure messages.
+inline void PrintTo(TOutcomeKind kind, std::ostream* out) { *out << OutcomeKindName(kind); }
+
+inline void ExpectComplete(const TConversionOutcome& outcome) {
+    EXPECT_EQ(outcome.Kind, TOutcomeKind::Complete) << outcome.Text;
+    EXPECT_EQ(outcome.Path.native(), std::filesystem::path().native());
+}
+
+inline void ExpectFailure(const TConversionOutcome& outcome, TOutcomeKind kind, const std::filesystem::path& path) {
+    EXPECT_EQ(outcome.Kind, kind) << outcome.Text;
+    EXPECT_EQ(outcome.Path.native(), path.native());
 }

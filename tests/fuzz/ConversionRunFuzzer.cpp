@@ -3,7 +3,7 @@
 // what stands at the output path, and one fault to inject. The run must
 // either succeed with exactly the fixed document around well-formed
 // coordinate lines, which an XML parser takes whatever the description, or
-// fail with a message that names a file it could not handle, leaving the
+// fail with the kind of fault and the file it could not handle, leaving the
 // folder as it was.
 #include "ConversionRun.h"
 #include "FileFaults.h"
@@ -213,8 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         faultsMet = faults.FaultsMet;
     }
 
-    if (outcome.Text == "Conversion Complete") {
+    if (outcome.Kind == TOutcomeKind::Complete) {
         FuzzCheck(outcome.Caption == "Altrova" && !outcome.Warning, "success has its caption and no warning");
+        FuzzCheck(outcome.Path.empty(), "success names no file");
         FuzzCheck(outputKind != 2, "a folder at the output path is never replaced");
         for (const fs::path& path : settings.InputFiles) {
             FuzzCheck(!unopenable.count(path), "a run with an input that cannot be opened does not succeed");
@@ -235,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A sampled run writes the same document, and its sample holds as
         // many points as it can of it.
         TTrackSample sample;
-        FuzzCheck(RunConversion(settings, sample).Text == "Conversion Complete", "a sampled run succeeds too");
+        FuzzCheck(RunConversion(settings, sample).Kind == TOutcomeKind::Complete, "a sampled run succeeds too");
         FuzzCheck(ReadBytes(settings.OutputFile) == document, "a sampled run writes the same document");
         FuzzCheck(sample.Points().size() == std::min<std::size_t>(lines, TrackSampleLimit) ||
                       (lines > TrackSampleLimit && sample.Points().size() >= TrackSampleLimit / 2),
@@ -243,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Every kernel set this processor runs writes the same document.
         for (const TKernels& kernels : AvailableKernels()) {
             const TKernelsInForce inForce(kernels);
-            FuzzCheck(RunConversion(settings).Text == "Conversion Complete", "a run succeeds under every kernel set");
+            FuzzCheck(RunConversion(settings).Kind == TOutcomeKind::Complete, "a run succeeds under every kernel set");
             FuzzCheck(ReadBytes(settings.OutputFile) == document, "every kernel set writes the same document");
         }
         std::map<std::string, std::string> after = FolderContents(folder);
@@ -256,28 +257,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzCheck(outcome.Caption == "Altrova Error" && outcome.Warning, "a failure has its caption and the warning");
     FuzzCheck(FolderContents(folder) == before, "a failed run leaves the folder as it was");
-    const std::string output = settings.OutputFile.string();
-    if (outcome.Text == "Unable to open " + output) {
+    const bool namesOutput = outcome.Path.native() == settings.OutputFile.native();
+    if (outcome.Kind == TOutcomeKind::OutputNotOpened && namesOutput) {
         FuzzCheck(outputKind == 2 || (faultKind == fkFailCall && faultsMet), "the output is refused only for a cause");
         return 0;
     }
-    if (outcome.Text == "Unable to write " + output) {
+    if (outcome.Kind == TOutcomeKind::WriteFailed && namesOutput) {
         FuzzCheck(faultsMet && (faultKind == fkWriteError || faultKind == fkFailCall),
                   "a write fails only under a write fault");
         return 0;
     }
     bool named = false;
     for (const fs::path& path : settings.InputFiles) {
-        if (outcome.Text == "Unable to open " + path.string()) {
+        if (outcome.Path.native() != path.native()) {
+            continue;
+        }
+        if (outcome.Kind == TOutcomeKind::InputNotOpened) {
             FuzzCheck(unopenable.count(path) || (faultKind == fkFailCall && faultsMet),
                       "an input is refused only for a cause");
             named = true;
-        } else if (outcome.Text == "Unable to read " + path.string()) {
+        } else if (outcome.Kind == TOutcomeKind::ReadFailed) {
             FuzzCheck(faultsMet && (faultKind == fkReadError || faultKind == fkFailCall),
                       "a read fails only under a read fault");
             named = true;
         }
     }
-    FuzzCheck(named, "a failure names the output or an input");
+    FuzzCheck(named, "a failure names the output or an input, by the kind that fits it");
     return 0;
 }

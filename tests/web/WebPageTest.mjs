@@ -358,7 +358,7 @@ describe('the worker hands over what the run made', () => {
       worker.onmessage = ({ data }) => {
         if (data.type === 'done') {
           worker.terminate();
-          resolve({ text: data.text, made: data.made, isFloat64: data.track instanceof Float64Array,
+          resolve({ kind: data.kind, name: data.name, made: data.made, isFloat64: data.track instanceof Float64Array,
                     track: Array.from(data.track) });
         }
       };
@@ -391,8 +391,8 @@ describe('the worker hands over what the run made', () => {
   for (const testCase of cases) {
     test(testCase.name, async () => {
       const files = testCase.files();
-      const { text, made, isFloat64, track } = await runWorker(files);
-      assert.equal(text, 'Conversion Complete');
+      const { kind, name, made, isFloat64, track } = await runWorker(files);
+      assert.deepEqual({ kind, name }, { kind: 'complete', name: '' });
       assert.deepEqual(made, testCase.made);
       assert.ok(isFloat64, 'track is a Float64Array');
       const written = documentPoints(nativeDocument({ files }));
