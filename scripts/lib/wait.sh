@@ -14,6 +14,7 @@
 
 wait_for() {
   local limit=$1 what=$2
+  [[ $limit =~ ^[0-9]+$ ]] || { echo "wait_for: the limit in seconds comes first, not \"$limit\"" >&2; exit 2; }
   shift 2
   local deadline=$((${EPOCHREALTIME//[.,]/} + limit * 1000000)) late=false
   until $late; do

@@ -10,9 +10,11 @@
 # prefix's background services start once, not anew for every program.
 # stop_wine_server: ends the server and every wine process of the prefix.
 # make_wine_prefix: makes the prefix, or brings one made before up to date.
-# make_wine_prefix_once [COMMAND...]: makes the prefix and runs COMMAND in it
-# (settings the tests need), once: the prefix is then marked ready, and kept
-# for the next run.
+# A prefix that a test makes once and keeps for the next run, with the
+# settings it needs, is marked ready when it is complete:
+# mark_wine_prefix_ready waits for the wine server that made it to end (so
+# that everything is written) and marks it; wine_prefix_ready tells whether
+# it is.
 
 wine=/usr/lib/wine
 wine_prefix_used=""
@@ -40,10 +42,9 @@ make_wine_prefix() {
   "$wine/wine64" wineboot --init >/dev/null 2>&1
 }
 
-make_wine_prefix_once() {
-  [ ! -f "$WINEPREFIX/.altrova-ready" ] || return 0
-  make_wine_prefix
-  [ "$#" -eq 0 ] || "$@"
+wine_prefix_ready() { [ -f "$WINEPREFIX/.altrova-ready" ]; }
+
+mark_wine_prefix_ready() {
   "$wine/wineserver" -w
   touch "$WINEPREFIX/.altrova-ready"
 }
