@@ -27,8 +27,14 @@ ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+# The stages below use the builds above: the package stages take
+# altrova-convert from build/ (as the web stage does where it can), the
+# Windows package stage the programs from build-windows/ (made by
+# test-windows.sh), the schema check the documents the plain tests kept in
+# build/kml-documents/.
 scripts/test-windows.sh
 scripts/test-web.sh
-scripts/test-packages.sh
+scripts/test-debian-package.sh
+scripts/test-windows-package.sh
 scripts/test-xml.sh
 scripts/test-fuzz.sh
