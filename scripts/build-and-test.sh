@@ -18,7 +18,11 @@ jobs=$(nproc)
 echo "== Plain build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
+# The documents the tests read are kept for the schema check (test-xml.sh).
+export ALTROVA_DOCUMENT_ARCHIVE="$PWD/build/kml-documents"
+rm -rf "$ALTROVA_DOCUMENT_ARCHIVE" && mkdir -p "$ALTROVA_DOCUMENT_ARCHIVE"
 ctest --test-dir build --output-on-failure -j "$jobs"
+unset ALTROVA_DOCUMENT_ARCHIVE
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DALTROVA_SANITIZE=ON -DALTROVA_BUILD_BENCH=OFF
