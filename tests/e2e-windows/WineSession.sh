@@ -43,13 +43,8 @@ focus_is() { [ "$(probe focus | head -1)" = "$1" ]; }
 active_caption_is() { [ "$(probe active | head -1 | cut -d'|' -f2)" = "$1" ]; }
 # Whether the active box shows a text, given a moment: under load the box's
 # caption can be read before its text is.
-box_shows() {
-  for _ in $(seq 1 50); do
-    probe active | grep -qxF -- "Static|$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+box_has() { probe active | grep -qxF -- "Static|$1"; }
+box_shows() { holds_within 5 box_has "$1"; }
 
 # A private X server on a free display number, WIDTHxHEIGHT at 96 dpi, with
 # openbox managing the windows.

@@ -443,7 +443,7 @@ for row in "${desktop_table[@]}"; do
     wait_for 20 "the main window to take the focus" focused "Altrova 1.0"
     if [ "$platform" = xcb ]; then
       window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
-      if ! (for _ in $(seq 1 100); do settled "$window" && exit 0; sleep 0.1; done; exit 1); then
+      if ! holds_within 10 settled "$window"; then
         fail "$name, start $start: the $check is at $(placed_rect "$window" || echo '(none)'), not $expect"
       fi
       read -r fx fy fw fh < <(placed_rect "$window")

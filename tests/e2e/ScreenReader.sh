@@ -76,7 +76,7 @@ spoke() { utterances_from "$1" | grep -qiw -- "$2"; }
 check_stop() {
   local mark=$1 role=$2 name=$3 stop=${4:-$3} focus
   focus=$(probe "$role" "$name" 10) || faults+=("$stop: AT-SPI has the focus at $focus, not $role|$name|active")
-  (for _ in $(seq 1 100); do spoke "$mark" "$name" && exit 0; sleep 0.1; done; exit 1) ||
+  holds_within 10 spoke "$mark" "$name" ||
     faults+=("$stop: Orca said \"$(utterances_from "$mark")\"")
   printf '%-28s AT-SPI %s; Orca: %s\n' "$stop" "$focus" "$(utterances_from "$mark")" | tee -a "$said"
 }
