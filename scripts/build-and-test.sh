@@ -18,7 +18,11 @@ jobs=$(nproc)
 echo "== Plain build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
+# The documents the tests read are kept for the schema check (test-xml.sh).
+export ALTROVA_DOCUMENT_ARCHIVE="$PWD/build/kml-documents"
+rm -rf "$ALTROVA_DOCUMENT_ARCHIVE" && mkdir -p "$ALTROVA_DOCUMENT_ARCHIVE"
 ctest --test-dir build --output-on-failure -j "$jobs"
+unset ALTROVA_DOCUMENT_ARCHIVE
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DALTROVA_SANITIZE=ON -DALTROVA_BUILD_BENCH=OFF
@@ -27,8 +31,14 @@ ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+# The stages below use the builds above: the package stages take
+# altrova-convert from build/ (as the web stage does where it can), the
+# Windows package stage the programs from build-windows/ (made by
+# test-windows.sh), the schema check the documents the plain tests kept in
+# build/kml-documents/.
 scripts/test-windows.sh
 scripts/test-web.sh
-scripts/test-packages.sh
+scripts/test-debian-package.sh
+scripts/test-windows-package.sh
 scripts/test-xml.sh
 scripts/test-fuzz.sh

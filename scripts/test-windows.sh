@@ -8,11 +8,14 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest \
   fonts-wine xvfb xauth openbox xdotool xclip imagemagick python3
 
+source scripts/lib/exit.sh
+source scripts/lib/wine.sh
+
 build="$PWD/build-windows"
-wine=/usr/lib/wine
 # The same wine settings as the test command of the toolchain file: a prefix
 # inside the build folder, quiet, no display, no offer to install add-ons.
-export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+use_wine_prefix "$build/wine-prefix"
+export DISPLAY=
 
 echo "== Windows cross build and tests under wine"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -23,11 +26,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # started once here (the first start creates the prefix). Otherwise every test
 # process would start them anew, and they would hold the test's output open
 # until the server winds down.
-stop_wine() { "$wine/wineserver" -k 2>/dev/null && "$wine/wineserver" -w 2>/dev/null || true; }
-trap stop_wine EXIT
-mkdir -p "$WINEPREFIX"
-"$wine/wineserver" -p
-"$wine/wine64" wineboot --init >/dev/null 2>&1
+start_wine_server
+make_wine_prefix
 # The class library's tests make windows without a display: wine's null
 # graphics driver takes them.
 "$wine/wine64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Checks every KML document that the tests produce with a real XML parser:
 # well-formed, and valid against the OGC KML 2.2 schema. The tests of the
-# plain build run again, keeping each document they read; xmllint then checks
-# them all offline. The schema files (ogckml22.xsd and the two it imports)
-# come from Debian's python3-mapproxy package, extracted into the build
-# folder, never installed.
+# plain build keep each document they read, once per content, in the folder
+# that ALTROVA_DOCUMENT_ARCHIVE names; xmllint checks them all offline. The
+# schema files (ogckml22.xsd and the two it imports) come from Debian's
+# python3-mapproxy package, extracted into the build folder, never installed.
+#
+# Needs the documents in build/kml-documents/, as the plain stage of
+# scripts/build-and-test.sh leaves them (its ctest run sets
+# ALTROVA_DOCUMENT_ARCHIVE); fails when there are none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh libxml2-utils
 
 build=build
+archive="$PWD/$build/kml-documents"
+count=0
+[ ! -d "$archive" ] || count=$(find "$archive" -name '*.kml' | wc -l)
+[ "$count" -gt 0 ] || {
+  echo "no documents in $archive: the plain stage of scripts/build-and-test.sh keeps them there" >&2
+  exit 1
+}
 schemas="$build/kml-schema"
 xsd=$(find "$schemas" -name ogckml22.xsd 2>/dev/null | head -n 1 || true)
 if [ -z "$xsd" ]; then
@@ -22,13 +33,7 @@ if [ -z "$xsd" ]; then
 fi
 [ -n "$xsd" ] || { echo "ogckml22.xsd not found in python3-mapproxy" >&2; exit 1; }
 
-echo "== Collecting the documents the tests produce"
-archive="$PWD/$build/kml-documents"
-rm -rf "$archive" && mkdir -p "$archive"
-ALTROVA_DOCUMENT_ARCHIVE="$archive" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" >"$build/xml-ctest.log" ||
-  { tail -n 40 "$build/xml-ctest.log"; exit 1; }
-count=$(find "$archive" -name '*.kml' | wc -l)
-echo "$count distinct documents"
+echo "$count distinct documents kept by the plain tests"
 [ "$count" -ge 20 ] || { echo "too few documents collected" >&2; exit 1; }
 
 # A control: a document with an element out of place must be rejected, or the

@@ -25,16 +25,9 @@ cp "$sample" "$work/logs/flight.csv"
 
 start_desktop "${screen_width}x${screen_height}"
 
-# The prefix is made once per build folder as wine makes it, with only the
-# focus setting the tests need: no bitmap font is added.
-if [ ! -f "$prefix/.altrova-ready" ]; then
-  step "making a fresh wine prefix"
-  mkdir -p "$prefix"
-  "$wine/wine64" wineboot --init >/dev/null 2>&1
-  "$wine/wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f >/dev/null 2>&1
-  "$wine/wineserver" -w
-  touch "$prefix/.altrova-ready"
-fi
+# The prefix is as wine makes it, with only the focus setting the tests
+# need: no bitmap font is added.
+make_session_prefix "making a fresh wine prefix"
 [ ! -e "$prefix/drive_c/windows/Fonts/sserife.fon" ] || fail "the prefix holds the bitmap MS Sans Serif"
 
 # Wine takes the density from the registry when a process starts; the wine
@@ -42,9 +35,8 @@ fi
 # A persistent server refuses to start, silently, while another holds the
 # prefix; then that one is ended too, and the log says so.
 new_wine_server() {
-  "$wine/wineserver" -k 2>/dev/null || true
-  "$wine/wineserver" -w 2>/dev/null || true
-  "$wine/wineserver" -p
+  stop_wine_server
+  start_wine_server
 }
 set_dpi() {
   local tries=1
@@ -60,9 +52,9 @@ set_dpi() {
 start_program() {
   ( cd "$work/logs" && exec "$wine/wine64" "$program" ) >"$work/program.log" 2>&1 &
   program_pid=$!
-  wait_for "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
+  wait_for 30 "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)"
-  wait_for "the focus in the list" focus_class_is "ListBox|"
+  wait_for 30 "the focus in the list" focus_class_is "ListBox|"
 }
 expect_exit_zero() {
   local status=0
@@ -131,20 +123,20 @@ EOF
 convert_once() {
   local output=$1
   keys Tab
-  wait_for "the focus on Add" focus_class_is "Button|  Add"
+  wait_for 30 "the focus on Add" focus_class_is "Button|  Add"
   keys Return
-  wait_for "the open dialog" active_caption_is "Open"
+  wait_for 30 "the open dialog" active_caption_is "Open"
   xdotool type --delay 20 "$(winpath "$work/logs/flight.csv")"
   keys Return
-  wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+  wait_for 30 "the open dialog to close" active_caption_is "Altrova 1.0"
   keys Tab
-  wait_for "the focus in the output box" focus_class_is "Edit|"
+  wait_for 30 "the focus in the output box" focus_class_is "Edit|"
   xdotool type --delay 10 "$(winpath "$output")"
   keys Return
-  wait_for "the outcome box" active_caption_is "Altrova"
+  wait_for 30 "the outcome box" active_caption_is "Altrova"
   box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
   keys Return
-  wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+  wait_for 30 "the window to be active again" active_caption_is "Altrova 1.0"
   cmp "$expected" "$output" || fail "the document written at $dpi dpi differs from $expected"
 }
 
@@ -204,15 +196,15 @@ for dpi in 96 120 144 192; do
     keys ctrl+a
     xdotool type --delay 5 "$long_path"
     keys Return
-    wait_for "the warning box" active_caption_is "Altrova Error"
+    wait_for 30 "the warning box" active_caption_is "Altrova Error"
     check_box "Unable to open $long_path"
     keys Return
-    wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+    wait_for 30 "the window to be active again" active_caption_is "Altrova 1.0"
     keys ctrl+a BackSpace Return
-    wait_for "the warning box" active_caption_is "Altrova Error"
+    wait_for 30 "the warning box" active_caption_is "Altrova Error"
     check_box "Unable to open "
     keys Return
-    wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+    wait_for 30 "the window to be active again" active_caption_is "Altrova 1.0"
   fi
   if [ "$dpi" = 144 ]; then
     sleep 0.5

@@ -54,18 +54,10 @@ output="$work/out/first.kml"
 
 start_desktop 1600x1000
 
-# The prefix is made once per build folder: keys go to the window that
-# openbox activates, and the bitmap MS Sans Serif is installed.
-if [ ! -f "$prefix/.altrova-ready" ]; then
-  step "making the wine prefix"
-  mkdir -p "$prefix"
-  "$wine/wine64" wineboot --init >/dev/null 2>&1
-  "$wine/wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f >/dev/null 2>&1
-  cp /usr/share/wine/fonts/sserife.fon "$prefix/drive_c/windows/Fonts/"
-  "$wine/wineserver" -w
-  touch "$prefix/.altrova-ready"
-fi
-"$wine/wineserver" -p
+# The prefix has the bitmap MS Sans Serif installed.
+install_bitmap_font() { cp /usr/share/wine/fonts/sserife.fon "$prefix/drive_c/windows/Fonts/"; }
+make_session_prefix "making the wine prefix" install_bitmap_font
+start_wine_server
 
 focus_on() {
   for _ in $(seq 1 12); do
@@ -77,9 +69,9 @@ focus_on() {
 start_program() {
   ( cd "$work/logs" && exec "$wine/wine64" "$program" ) >"$work/program.log" 2>&1 &
   program_pid=$!
-  wait_for "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
+  wait_for 30 "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)"
-  wait_for "the focus in the list" focus_is "ListBox|24,104 425x97|T|"
+  wait_for 30 "the focus in the list" focus_is "ListBox|24,104 425x97|T|"
 }
 expect_exit_zero() {
   local status=0
@@ -146,26 +138,26 @@ tab_order=(
 )
 for expected_focus in "${tab_order[@]}"; do
   keys Tab
-  wait_for "the focus on $expected_focus" focus_is "$expected_focus"
+  wait_for 30 "the focus on $expected_focus" focus_is "$expected_focus"
   case $expected_focus in
     *"|TD|"*) default_is "${expected_focus##*|}" || fail "the focused button has no default frame: $(probe focus)" ;;
     *) default_is "Convert" || fail "Convert lost the default frame: $(probe focus)" ;;
   esac
 done
 keys shift+Tab
-wait_for "Shift+Tab back to the radio item" focus_is "Button|168,287 177x15|TC|Barometer"
+wait_for 30 "Shift+Tab back to the radio item" focus_is "Button|168,287 177x15|TC|Barometer"
 keys Tab
 
 step "a click moves the default frame too; Enter then presses the clicked button"
 window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
 xdotool mousemove --window "$window" 500 147 click 1
-wait_for "the focus on Delete" focus_is "Button|472,136 75x22|TD| Delete"
+wait_for 30 "the focus on Delete" focus_is "Button|472,136 75x22|TD| Delete"
 default_is " Delete" || fail "the clicked button has no default frame: $(probe focus)"
 keys Return
 sleep 1
 active_caption_is "Altrova 1.0" || fail "Enter on the clicked Delete pressed another button: $(probe active)"
 xdotool mousemove --window "$window" 200 150 click 1
-wait_for "the focus in the list" focus_is "ListBox|24,104 425x97|T|"
+wait_for 30 "the focus in the list" focus_is "ListBox|24,104 425x97|T|"
 default_is "Convert" || fail "Convert did not get the default frame back: $(probe focus)"
 xdotool mousemove 0 0
 
@@ -176,22 +168,22 @@ focus_is "ListBox|24,104 425x97|T|" || fail "Esc changed the focus: $(probe focu
 
 step "the Linux scenario: add the log through the open dialog, type the output, Enter converts"
 keys Tab Return
-wait_for "the open dialog" active_caption_is "Open"
+wait_for 30 "the open dialog" active_caption_is "Open"
 probe active | head -1 | grep -q "|main disabled$" || fail "the window is not disabled under the open dialog"
 xdotool type --delay 20 "$(winpath "$work/logs/flight.csv")"
 keys Return
-wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+wait_for 30 "the open dialog to close" active_caption_is "Altrova 1.0"
 keys Tab
-wait_for "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
+wait_for 30 "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
 xdotool type --delay 10 "$(winpath "$output")"
 keys Return
-wait_for "the outcome box" active_caption_is "Altrova"
+wait_for 30 "the outcome box" active_caption_is "Altrova"
 box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
 probe active >"$work/box.txt"
 [ "$(icon_colour)" = none ] || fail "the outcome box shows an icon: $(icon_colour) $(cat "$work/box.txt")"
 grep -q "|main disabled$" "$work/box.txt" || fail "the window is not disabled under the box"
 keys Return
-wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+wait_for 30 "the window to be active again" active_caption_is "Altrova 1.0"
 cmp "$expected" "$output" || fail "the written document differs from $expected"
 sleep 0.5
 import -frame -window "$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)" \
@@ -200,49 +192,49 @@ import -frame -window "$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | 
 step "the open dialog starts with the path chosen last; Cancel changes nothing"
 focus_on "Button|472,104 75x22|TD|  Add"
 keys Return
-wait_for "the open dialog again" active_caption_is "Open"
+wait_for 30 "the open dialog again" active_caption_is "Open"
 probe active >"$work/open.txt"
 grep -qxF "ComboBox|logs" "$work/open.txt" && grep -qxF "ComboBoxEx32|flight.csv" "$work/open.txt" ||
   fail "the open dialog starts elsewhere: $(cat "$work/open.txt")"
 keys Escape
-wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+wait_for 30 "the open dialog to close" active_caption_is "Altrova 1.0"
 [ "$(probe list)" = "$(winpath "$work/logs/flight.csv")" ] || fail "Cancel changed the list: $(probe list)"
 
 step "the open dialog starts with the filter chosen at the last confirmation"
 keys Return
-wait_for "the open dialog again" active_caption_is "Open"
+wait_for 30 "the open dialog again" active_caption_is "Open"
 keys alt+t Down alt+n
 xdotool type --delay 10 "$(winpath "$work/logs/flight.csv")"
 keys Return
-wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+wait_for 30 "the open dialog to close" active_caption_is "Altrova 1.0"
 keys Return
-wait_for "the open dialog again" active_caption_is "Open"
+wait_for 30 "the open dialog again" active_caption_is "Open"
 active_has "ComboBox|All Files (*.*)" || fail "the open dialog starts with another filter: $(probe active)"
 keys Escape
-wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+wait_for 30 "the open dialog to close" active_caption_is "Altrova 1.0"
 [ "$(probe list | wc -l)" -eq 2 ] || fail "the list holds: $(probe list)"
 
 step "the save dialog: no extension gets .kml, the overwrite question for the name as typed"
 # From the output box: Select is two Tabs back (Add, list... ) - go there by tab order.
 focus_on "Button|472,232 75x22|TD|Select"
 keys Return
-wait_for "the save dialog" active_caption_is "Save As"
+wait_for 30 "the save dialog" active_caption_is "Save As"
 xdotool type --delay 10 "$(winpath "$work/out/track")"
 keys Return
-wait_for "the save dialog to close without a question" active_caption_is "Altrova 1.0"
+wait_for 30 "the save dialog to close without a question" active_caption_is "Altrova 1.0"
 [ "$(probe controls | grep '^Edit|24,232 ')" = "Edit|24,232 425x21|T|$(winpath "$work/out/track.kml")" ] ||
   fail "the output box holds: $(probe controls | grep '^Edit|24,232 ')"
 keys Return
-wait_for "the save dialog again" active_caption_is "Save As"
+wait_for 30 "the save dialog again" active_caption_is "Save As"
 probe active >"$work/save.txt"
 grep -qxF "ComboBox|out" "$work/save.txt" && grep -qxF "ComboBoxEx32|track.kml" "$work/save.txt" ||
   fail "the save dialog starts elsewhere: $(cat "$work/save.txt")"
 keys ctrl+a
 xdotool type --delay 10 "$(winpath "$work/out/exists.kml")"
 keys Return
-wait_for "the overwrite question" overwrite_question_shown
+wait_for 30 "the overwrite question" overwrite_question_shown
 keys y
-wait_for "the save dialog to close after Yes" active_caption_is "Altrova 1.0"
+wait_for 30 "the save dialog to close after Yes" active_caption_is "Altrova 1.0"
 [ "$(probe controls | grep '^Edit|24,232 ')" = "Edit|24,232 425x21|T|$(winpath "$work/out/exists.kml")" ] ||
   fail "the output box holds: $(probe controls | grep '^Edit|24,232 ')"
 
@@ -254,19 +246,19 @@ printf '%s' 'Gipfel 😀 & <Grat> 𝄞' | xclip -selection clipboard -i
 keys ctrl+v Return
 xdotool type --delay 20 "Lake"
 keys Escape
-wait_for "the description's text" focus_is 'Edit|24,40 425x33|T|\r\nGipfel 😀 & <Grat> 𝄞\r\nLake'
+wait_for 30 "the description's text" focus_is 'Edit|24,40 425x33|T|\r\nGipfel 😀 & <Grat> 𝄞\r\nLake'
 
 step "the options: feet, offset, GPS; Enter on a radio item converts"
 keys Tab space Tab
 xdotool type --delay 20 -- "-15"
 keys Tab Down
-wait_for "GPS selected" focus_is "Button|168,302 177x15|TC|GPS"
+wait_for 30 "GPS selected" focus_is "Button|168,302 177x15|TC|GPS"
 output2="$work/out/exists.kml"
 keys Return
-wait_for "the outcome box" active_caption_is "Altrova"
+wait_for 30 "the outcome box" active_caption_is "Altrova"
 box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
 keys Return
-wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+wait_for 30 "the window to be active again" active_caption_is "Altrova 1.0"
 name=$(printf '         <name>\r\r\nGipfel 😀 &amp; &lt;Grat&gt; 𝄞\r\r\nLake</name>\r\n')
 grep -qF "$(printf 'Gipfel \xf0\x9f\x98\x80 &amp; &lt;Grat&gt; \xf0\x9d\x84\x9e\r\r\nLake</name>')" "$output2" ||
   fail "the document's name is not the description: $(sed -n 4,8p "$output2" | od -c | head)"
@@ -280,16 +272,16 @@ keys ctrl+a
 missing="$(winpath "$work/missing/x.kml")"
 xdotool type --delay 10 "$missing"
 keys Return
-wait_for "the warning box" active_caption_is "Altrova Error"
+wait_for 30 "the warning box" active_caption_is "Altrova Error"
 box_shows "Unable to open $missing" || fail "the warning box says: $(probe active)"
 probe active >"$work/box.txt"
 [ "$(icon_colour)" = warning ] || fail "the warning box shows no warning icon: $(icon_colour) $(cat "$work/box.txt")"
 keys Return
-wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+wait_for 30 "the window to be active again" active_caption_is "Altrova 1.0"
 
 step "the access key C: typed into an edit box, Alt+C closes from the description"
 keys c
-wait_for "c typed into the output box" focus_is "Edit|24,232 425x21|T|${missing}c"
+wait_for 30 "c typed into the output box" focus_is "Edit|24,232 425x21|T|${missing}c"
 focus_on 'Edit|24,40 425x33|T|\r\nGipfel 😀 & <Grat> 𝄞\r\nLake'
 keys alt+c
 expect_exit_zero
@@ -303,7 +295,7 @@ expect_exit_zero
 start_program
 window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
 xdotool windowsize --sync "$window" 300 200 || true
-wait_for "scroll bars" scroll_bars_shown
+wait_for 30 "scroll bars" scroll_bars_shown
 
 step "in the shrunken window the focused control scrolls into view; the wheel scrolls"
 # The place of the control with this class and text, in the client area.
@@ -319,18 +311,18 @@ for _ in $(seq 1 12); do
   [ "$(probe focus | head -1 | cut -d'|' -f1,4)" = "Button|&Close" ] && break
   keys Tab
 done
-wait_for "Close in view" in_view "Button|&Close"
+wait_for 30 "Close in view" in_view "Button|&Close"
 keys Tab
-wait_for "Convert in view" in_view "Button|Convert"
+wait_for 30 "Convert in view" in_view "Button|Convert"
 # "x y" of the control's place.
 corner_of() { place_of "$1" | sed 's/^\(-*[0-9]*\),\(-*[0-9]*\) .*/\1 \2/'; }
 read -r x0 y0 <<<"$(corner_of "Button|Convert")"
 xdotool mousemove --window "$window" 100 60 click 4
-wait_for "the wheel to scroll up" test "$(corner_of "Button|Convert")" != "$x0 $y0"
+wait_for 30 "the wheel to scroll up" test "$(corner_of "Button|Convert")" != "$x0 $y0"
 read -r x1 y1 <<<"$(corner_of "Button|Convert")"
 [ "$x1" -eq "$x0" ] && [ "$y1" -gt "$y0" ] || fail "the wheel moved Convert from $x0,$y0 to $x1,$y1"
 xdotool keydown shift click 4 keyup shift
-wait_for "Shift and the wheel to scroll left" test "$(corner_of "Button|Convert")" != "$x1 $y1"
+wait_for 30 "Shift and the wheel to scroll left" test "$(corner_of "Button|Convert")" != "$x1 $y1"
 read -r x2 y2 <<<"$(corner_of "Button|Convert")"
 [ "$x2" -gt "$x1" ] && [ "$y2" -eq "$y1" ] || fail "Shift and the wheel moved Convert from $x1,$y1 to $x2,$y2"
 xdotool mousemove 0 0
@@ -342,22 +334,22 @@ mkdir -p "$work/other"
 cp "$sample" "$work/other/second.csv"
 start_program
 keys Tab Return
-wait_for "the open dialog" active_caption_is "Open"
+wait_for 30 "the open dialog" active_caption_is "Open"
 # Into the other folder first, as a user browses, then the file.
 xdotool type --delay 20 "$(winpath "$work/other")"
 keys Return
-wait_for "the open dialog in the other folder" active_has "ComboBox|other"
+wait_for 30 "the open dialog in the other folder" active_has "ComboBox|other"
 xdotool type --delay 20 "second.csv"
 keys Return
-wait_for "the open dialog to close" active_caption_is "Altrova 1.0"
+wait_for 30 "the open dialog to close" active_caption_is "Altrova 1.0"
 keys Tab
-wait_for "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
+wait_for 30 "the focus in the output box" focus_is "Edit|24,232 425x21|T|"
 xdotool type --delay 20 "rel1.kml"
 keys Return
-wait_for "the outcome box" active_caption_is "Altrova"
+wait_for 30 "the outcome box" active_caption_is "Altrova"
 box_shows "Conversion Complete" || fail "the outcome box says: $(probe active)"
 keys Return
-wait_for "the window to be active again" active_caption_is "Altrova 1.0"
+wait_for 30 "the window to be active again" active_caption_is "Altrova 1.0"
 [ -f "$work/logs/rel1.kml" ] && [ ! -e "$work/other/rel1.kml" ] ||
   fail "rel1.kml went elsewhere: $(ls "$work/logs" "$work/other")"
 keys alt+F4

@@ -72,7 +72,7 @@ start_session_bus() {
   rm -f "$work/bus"
   dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
   bus_pid=$!
-  wait_for "the session bus" test -s "$work/bus"
+  wait_for 20 "the session bus" test -s "$work/bus"
 }
 
 # A Wayland compositor, as its session's first program, runs a small one that
@@ -109,7 +109,7 @@ start_compositor() {
       ;;
   esac
   wm_pid=$!
-  wait_for "$compositor to start its session" test -s "$work/session"
+  wait_for 20 "$compositor to start its session" test -s "$work/session"
   {
     read -r session_pid
     read -r xwayland_display
@@ -125,11 +125,7 @@ start_compositor() {
 
 start_desktop() {
   local screen=$1 setting=$2 manager=$3 scale=$4
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for "Xvfb to start" test -s "$work/display"
-  export DISPLAY=":$(head -1 "$work/display")"
+  start_display "${screen}x24" -dpi 96 -noreset
   outer_display=$DISPLAY
   unset WAYLAND_DISPLAY XAUTHORITY
   case $manager in
@@ -159,9 +155,9 @@ start_desktop() {
   esac
   wm_pid=$!
   if [ "$manager" = openbox ]; then
-    wait_for "openbox to manage windows" test -e "$work/wm-ready"
+    wait_for 20 "openbox to manage windows" test -e "$work/wm-ready"
   else
-    wait_for "$manager to manage windows" manager_running
+    wait_for 20 "$manager to manage windows" manager_running
   fi
 }
 
@@ -178,10 +174,7 @@ stop_desktop() {
     wait "$bus_pid" 2>/dev/null || true
     bus_pid=""
   fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-  rm -f "$work/display"
+  stop_display
 }
 
 # Qt's Wayland platform keeps its protocol objects until the process ends
@@ -267,7 +260,7 @@ click_blocked_window() {
   keys mousedown 1
   sleep 0.2
   keys mouseup 1
-  wait_for "the open dialog to have the keyboard after a click on the main window" focused "Open"
+  wait_for 20 "the open dialog to have the keyboard after a click on the main window" focused "Open"
 }
 
 # Whether a box's caption shows whole in the title bar Qt draws on Wayland
@@ -293,8 +286,8 @@ caption_whole() {
 convert_once() {
   local output=$1 name=$2
   keys key --clearmodifiers Tab Return
-  wait_for "the open dialog" shown Open
-  wait_for "the open dialog to take the focus" focused "Open"
+  wait_for 20 "the open dialog" shown Open
+  wait_for 20 "the open dialog to take the focus" focused "Open"
   [ "$platform:$manager" != wayland:mutter-wayland ] || click_blocked_window
   keys type --delay 20 "$work/logs/flight.csv"
   for _ in 1 2 3; do
@@ -302,19 +295,19 @@ convert_once() {
     sleep 0.5
     shown Open >/dev/null 2>&1 || break
   done
-  wait_for "the main window to take the focus back" focused "Altrova 1.0"
+  wait_for 20 "the main window to take the focus back" focused "Altrova 1.0"
   keys key Tab
   keys type --delay 10 "$output"
   keys key Return
-  wait_for "the outcome box" shown Altrova
-  wait_for "the outcome box to take the focus" focused "Altrova"
+  wait_for 20 "the outcome box" shown Altrova
+  wait_for 20 "the outcome box to take the focus" focused "Altrova"
   [ "$platform" != wayland ] || caption_whole Altrova
   keys key ctrl+c
-  wait_for "the outcome text on the clipboard" copied
+  wait_for 20 "the outcome text on the clipboard" copied
   [ "$platform" != wayland ] || screenshot "$artifacts/desktop-$name-outcome.png"
   keys key Return
-  wait_for "the outcome box to close" not_shown Altrova
-  wait_for "the main window to take the focus back" focused "Altrova 1.0"
+  wait_for 20 "the outcome box to close" not_shown Altrova
+  wait_for 20 "the main window to take the focus back" focused "Altrova 1.0"
   # The untouched description gives the document an empty name; the
   # rest is the expected document's.
   cmp <(sed '4,5d' "$expected") <(sed '4,5d' "$output") || fail "the written document differs from $expected"
@@ -327,34 +320,34 @@ close_during_run() {
   local pipe="$work/logs/slow.csv"
   mkfifo "$pipe"
   xdotool key --clearmodifiers shift+Tab Return
-  wait_for "the open dialog" xdotool search --onlyvisible --name '^Open$'
-  wait_for "the open dialog to take the focus" focused "Open"
+  wait_for 20 "the open dialog" xdotool search --onlyvisible --name '^Open$'
+  wait_for 20 "the open dialog to take the focus" focused "Open"
   xdotool type --delay 20 "$pipe"
   for _ in 1 2 3; do
     xdotool key Return
     sleep 0.5
     xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
   done
-  wait_for "the main window to take the focus back" focused "Altrova 1.0"
+  wait_for 20 "the main window to take the focus back" focused "Altrova 1.0"
   # Enter in the list presses Convert; the run then waits for the pipe,
   # whose writer holds it open until told to close it.
   xdotool key shift+Tab Return
   timeout 60 bash -c 'exec 5>"$1"; touch "$2"; while [ ! -e "$3" ]; do sleep 0.1; done' \
     _ "$pipe" "$work/pipe-open" "$work/pipe-done" &
   local writer=$!
-  wait_for "the run to open the pipe" test -e "$work/pipe-open"
+  wait_for 20 "the run to open the pipe" test -e "$work/pipe-open"
   # openbox's Alt+F4 asks the window to close, as its close box does; the
   # window manager's message needs a moment to arrive.
   xdotool key alt+F4
   sleep 1
   touch "$work/pipe-done"
   wait "$writer" || true
-  wait_for "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
+  wait_for 20 "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
   ! ended "$program_pid" || fail "the program ended before its outcome box"
   xdotool search --onlyvisible --name '^Altrova 1\.0$' >/dev/null || fail "the window closed before the outcome box"
-  wait_for "the outcome box to take the focus" focused "Altrova"
+  wait_for 20 "the outcome box to take the focus" focused "Altrova"
   xdotool key Return
-  wait_for "the program to end after the outcome box" ended "$program_pid"
+  wait_for 20 "the program to end after the outcome box" ended "$program_pid"
   local status=0
   wait "$program_pid" || status=$?
   program_pid=""
@@ -446,11 +439,11 @@ for row in "${desktop_table[@]}"; do
   fi
   for start in $(seq 1 "$starts"); do
     start_program "$setting"
-    wait_for "the main window" shown "Altrova 1.0"
-    wait_for "the main window to take the focus" focused "Altrova 1.0"
+    wait_for 20 "the main window" shown "Altrova 1.0"
+    wait_for 20 "the main window to take the focus" focused "Altrova 1.0"
     if [ "$platform" = xcb ]; then
       window=$(xdotool search --onlyvisible --name '^Altrova 1\.0$' | head -1)
-      if ! (for _ in $(seq 1 100); do settled "$window" && exit 0; sleep 0.1; done; exit 1); then
+      if ! holds_within 10 settled "$window"; then
         fail "$name, start $start: the $check is at $(placed_rect "$window" || echo '(none)'), not $expect"
       fi
       read -r fx fy fw fh < <(placed_rect "$window")

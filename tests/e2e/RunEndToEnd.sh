@@ -16,15 +16,19 @@
 # where it belongs as far as that desktop lets a program say; the layout
 # tests run in that desktop, and one conversion is made.
 #
-# With --screen-reader first, runs instead with Orca and AT-SPI, in a D-Bus
-# session of its own (see ScreenReader.sh).
+# With --screen-reader first, runs instead with Orca and AT-SPI (see
+# ScreenReader.sh).
+#
+# Every run gives the program a session bus, as every desktop does: without
+# one, D-Bus would start one on demand where it can (with dbus-x11
+# installed) and write its address into the program's empty home folder.
 #
 # Usage: RunEndToEnd.sh [--desktops|--screen-reader] PROGRAM SAMPLE_LOG EXPECTED_KML ARTIFACT_FOLDER [WINDOW_TESTS]
 set -euo pipefail
 
-# The session bus, and the AT-SPI bus it starts, live as long as this run;
-# their services get a home of their own.
-if [ "${1:-}" = --screen-reader ] && [ -z "${ALTROVA_PRIVATE_BUS:-}" ]; then
+# The session bus, and the services it starts (the AT-SPI bus), live as
+# long as this run; they get a home of their own.
+if [ -z "${ALTROVA_PRIVATE_BUS:-}" ]; then
   bus_home=$(mktemp -d)
   status=0
   HOME="$bus_home" XDG_CONFIG_HOME="$bus_home/.config" XDG_CACHE_HOME="$bus_home/.cache" \
@@ -40,16 +44,19 @@ if [ "${1:-}" = --screen-reader ]; then screen_reader=true; shift; fi
 program=$1 sample=$2 expected=$3 artifacts=$4 window_tests=${5:-}
 mkdir -p "$artifacts"
 work=$(mktemp -d)
-xvfb_pid="" program_pid="" wm_pid="" session_pid="" bus_pid=""
+library=$(dirname "$0")/../../scripts/lib
+source "$library/exit.sh"
+source "$library/wait.sh"
+source "$library/display.sh"
+program_pid="" wm_pid="" session_pid="" bus_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   [ -n "$session_pid" ] && kill "$session_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit cleanup
 # A command that stops the script under set -e says which one it was.
 set -E
 trap 'fail "line $LINENO stopped the run: $BASH_COMMAND (exit code $?)"' ERR
@@ -63,16 +70,8 @@ fail() {
   exit 1
 }
 
-# Polls a condition for at most a bound; for things the X server or the
-# program delivers later, never as a measure of speed.
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 1 200); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "gave up waiting for $what $(cat $work/program.log 2>/dev/null | tail -5)"
-}
+# A wait that gives up tells the program's last words.
+wait_detail='tail -5 "$work/program.log"'
 
 mkdir -p "$work/logs" "$work/out" "$work/home"
 cp "$sample" "$work/logs/flight.csv"
@@ -96,7 +95,7 @@ type_description() {
     [ -z "$piece" ] || xdotool type --delay 20 "$piece"
     piece=""
     printf '%s' "$char" | xclip -selection clipboard -i
-    wait_for "the clipboard to hold $char" bash -c '[ "$(xclip -o -selection clipboard -t UTF8_STRING)" = "$1" ]' _ "$char"
+    wait_for 20 "the clipboard to hold $char" bash -c '[ "$(xclip -o -selection clipboard -t UTF8_STRING)" = "$1" ]' _ "$char"
     xdotool key ctrl+v
   done
   [ -z "$piece" ] || xdotool type --delay 20 "$piece"
@@ -138,10 +137,7 @@ grep -qi "display" "$work/no-display.err" || fail "without a display stderr was:
 [ ! -s "$work/no-display.out" ] || fail "without a display stdout was: $(cat "$work/no-display.out")"
 
 # A private X server on a free display number, at 96 dpi.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
+start_display 1600x1000x24 -dpi 96
 
 # The program starts in the log's folder, so the open dialog shows it first.
 # Its home folder is a fresh empty one, which it must leave empty.
@@ -153,15 +149,15 @@ export DISPLAY=":$(head -1 "$work/display")"
 ) >"$work/program.log" 2>&1 &
 program_pid=$!
 
-wait_for "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
+wait_for 20 "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
 # Qt may make more than one X window with a caption; the focused one counts.
 focused() { [ "$(xdotool getwindowname "$(xdotool getwindowfocus)")" = "$1" ]; }
-wait_for "the main window to take the focus" focused "Altrova 1.0"
+wait_for 20 "the main window to take the focus" focused "Altrova 1.0"
 
 # The focus starts in the list: Tab reaches Add, Enter presses it.
 xdotool key --clearmodifiers Tab Return
-wait_for "the open dialog" xdotool search --onlyvisible --name '^Open$'
-wait_for "the open dialog to take the focus" focused "Open"
+wait_for 20 "the open dialog" xdotool search --onlyvisible --name '^Open$'
+wait_for 20 "the open dialog to take the focus" focused "Open"
 xdotool type --delay 20 "flight.csv"
 # The first Enter may only close the name completion list; press again
 # until the dialog has closed.
@@ -170,22 +166,22 @@ for _ in 1 2 3; do
   sleep 0.5
   xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
 done
-wait_for "the open dialog to close" bash -c "! xdotool search --onlyvisible --name '^Open\$'"
-wait_for "the main window to take the focus back" focused "Altrova 1.0"
+wait_for 20 "the open dialog to close" bash -c "! xdotool search --onlyvisible --name '^Open\$'"
+wait_for 20 "the main window to take the focus back" focused "Altrova 1.0"
 
 # From Add, Tab reaches Output, Close, Convert, then Select: Enter opens the
 # save dialog, where the name without extension gets ".kml".
 xdotool key Tab Tab Tab Tab Return
-wait_for "the save dialog" xdotool search --onlyvisible --name '^Save As$'
-wait_for "the save dialog to take the focus" focused "Save As"
+wait_for 20 "the save dialog" xdotool search --onlyvisible --name '^Save As$'
+wait_for 20 "the save dialog to take the focus" focused "Save As"
 xdotool type --delay 10 "${output%.kml}"
 for _ in 1 2 3; do
   xdotool key Return
   sleep 0.5
   xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || break
 done
-wait_for "the save dialog to close" bash -c "! xdotool search --onlyvisible --name '^Save As\$'"
-wait_for "the main window to take the focus back" focused "Altrova 1.0"
+wait_for 20 "the save dialog to close" bash -c "! xdotool search --onlyvisible --name '^Save As\$'"
+wait_for 20 "the main window to take the focus back" focused "Altrova 1.0"
 
 # From Select, Tab reaches Delete, then the description with its caret on the
 # second line; Tab on to the check box, where Enter presses Convert.
@@ -193,19 +189,19 @@ xdotool key Tab Tab
 type_description "$description"
 xdotool key Tab Return
 
-wait_for "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
-wait_for "the outcome box to take the focus" focused "Altrova"
+wait_for 20 "the outcome box" xdotool search --onlyvisible --name '^Altrova$'
+wait_for 20 "the outcome box to take the focus" focused "Altrova"
 # Ctrl+C copies the message box's caption and text.
 xdotool key ctrl+c
 copied() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | grep -q "Conversion Complete"; }
-wait_for "the outcome text on the clipboard" copied
+wait_for 20 "the outcome text on the clipboard" copied
 xclip -o -selection clipboard -t UTF8_STRING | grep -qx "Altrova" || fail "the outcome box has another caption"
 xdotool key Return
-wait_for "the outcome box to close" bash -c "! xdotool search --onlyvisible --name '^Altrova\$'"
+wait_for 20 "the outcome box to close" bash -c "! xdotool search --onlyvisible --name '^Altrova\$'"
 
 cmp "$expected" "$output" || fail "the written document differs from $expected"
 
-wait_for "the main window to take the focus back" focused "Altrova 1.0"
+wait_for 20 "the main window to take the focus back" focused "Altrova 1.0"
 import -window "$(xdotool getwindowfocus)" "$artifacts/main-window.png" || fail "no screenshot"
 
 close_with_alt_c

@@ -1,5 +1,5 @@
 # The window as a user of a screen reader meets it; sourced by RunEndToEnd.sh
-# inside a private D-Bus session, whose helpers (fail, wait_for) and folders
+# inside its session bus, whose helpers (fail, wait_for) and folders
 # it uses.
 #
 # In an Xvfb server with openbox, Orca runs with its speech and braille off:
@@ -21,13 +21,7 @@ said="$artifacts/screen-reader.txt"
 : >"$said"
 faults=()
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
-wm_pid=$!
-wait_for "openbox to manage windows" test -e "$work/wm-ready"
+start_display --openbox 1280x1024x24 -dpi 96
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
@@ -47,7 +41,7 @@ mkdir -p "$work/orca-home"
     "$work/orca.log"
 ) </dev/null >/dev/null 2>&1 &
 script_pid=$!
-wait_for "Orca to start" grep -q "Startup complete" "$work/orca.log"
+wait_for 20 "Orca to start" grep -q "Startup complete" "$work/orca.log"
 orca_pid=$(cat "$work/orca.pid")
 # Orca ends on SIGTERM once its main loop runs; one that is stuck in a call
 # to a program that is gone is killed.
@@ -60,8 +54,9 @@ stop_orca() {
 }
 # The stops that failed, told however the run ends.
 report_faults() { ((${#faults[@]} == 0)) || printf '  %s\n' "${faults[@]}" >&2; }
-# Orca's whole log stays beside the list of utterances, for a run that fails.
-trap 'report_faults; stop_orca; cp "$work/orca.log" "$artifacts/orca.log" 2>/dev/null; cleanup' EXIT
+# Orca's whole log stays beside the list of utterances, for a run that fails;
+# this runs before the work folder goes.
+at_exit 'report_faults; stop_orca; cp "$work/orca.log" "$artifacts/orca.log" 2>/dev/null'
 
 # What Orca said from a line of its log on: each utterance, " / " between.
 # The echo of a key, which Orca logs with a blank before the voice, is left
@@ -81,7 +76,7 @@ spoke() { utterances_from "$1" | grep -qiw -- "$2"; }
 check_stop() {
   local mark=$1 role=$2 name=$3 stop=${4:-$3} focus
   focus=$(probe "$role" "$name" 10) || faults+=("$stop: AT-SPI has the focus at $focus, not $role|$name|active")
-  (for _ in $(seq 1 100); do spoke "$mark" "$name" && exit 0; sleep 0.1; done; exit 1) ||
+  holds_within 10 spoke "$mark" "$name" ||
     faults+=("$stop: Orca said \"$(utterances_from "$mark")\"")
   printf '%-28s AT-SPI %s; Orca: %s\n' "$stop" "$focus" "$(utterances_from "$mark")" | tee -a "$said"
 }
@@ -115,8 +110,8 @@ tab_to() {
 through_dialog() {
   local title=$1 text=$2 opener=$3 button=${4:-} mark role name
   xdotool key Return
-  wait_for "the $title window" xdotool search --onlyvisible --name "^$title\$"
-  wait_for "the $title window to take the focus" focused "$title"
+  wait_for 20 "the $title window" xdotool search --onlyvisible --name "^$title\$"
+  wait_for 20 "the $title window to take the focus" focused "$title"
   [ -z "$text" ] || xdotool type --delay 20 "$text"
   # The first Enter or click may only close the name completion list.
   for _ in 1 2 3; do
@@ -129,8 +124,8 @@ through_dialog() {
     sleep 0.5
     xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
   done
-  wait_for "the $title window to close" bash -c "! xdotool search --onlyvisible --name '^$title\$'"
-  wait_for "the main window to take the focus back" focused "Altrova 1.0"
+  wait_for 20 "the $title window to close" bash -c "! xdotool search --onlyvisible --name '^$title\$'"
+  wait_for 20 "the main window to take the focus back" focused "Altrova 1.0"
   IFS='|' read -r role name <<<"$opener"
   check_stop "$mark" "$role" "$name" "$name after $title"
 }
@@ -143,8 +138,8 @@ mark=$(log_mark)
   exec "$program"
 ) >"$work/program.log" 2>&1 &
 program_pid=$!
-wait_for "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
-wait_for "the main window to take the focus" focused "Altrova 1.0"
+wait_for 20 "the main window" xdotool search --onlyvisible --name '^Altrova 1\.0$'
+wait_for 20 "the main window to take the focus" focused "Altrova 1.0"
 IFS='|' read -r role name <<<"$first_stop"
 check_stop "$mark" "$role" "$name"
 
