@@ -3,6 +3,7 @@
 #include "ConversionRun.h"
 #include "ConvertArguments.h"
 #include "DescriptionText.h"
+#include "Utf8Path.h"
 #include "files/PlatformFiles.h"
 
 #include <cstddef>
@@ -56,10 +57,6 @@ const std::string Help =
     "warning, and still writes the document. Exit status: 0 when the conversion\n"
     "is complete, 1 when a file cannot be opened, read or written (the message\n"
     "says which; OUTPUT is then left as it was), 2 for a usage error.\n";
-
-std::filesystem::path PathFromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 TCommandResult Warning(const std::string& text) {
     return {ExitWarning, "", std::string(ConvertProgramName) + ": " + text + "\n"};

@@ -4,6 +4,7 @@
 #include "RecordJudge.h"
 #include "RecordLines.h"
 #include "TrackPointWriter.h"
+#include "Utf8Path.h"
 #include "files/ByteStreams.h"
 #include "files/PlatformFiles.h"
 
@@ -14,15 +15,10 @@
 
 namespace {
 
-std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The outcome of a run that stopped, with what it had made until then.
 TConversionOutcome Failure(const char* what, const std::filesystem::path& path,
                            std::vector<TInputMade> made = {}) {
-    return {std::string(what) + " " + PathText(path), "Altrova Error", true, std::move(made)};
+    return {std::string(what) + " " + Utf8FromPath(path), "Altrova Error", true, std::move(made)};
 }
 
 // Replacing an input by the document would destroy the log, perhaps the
@@ -78,7 +74,7 @@ template <class TPoints>
 
 TConversionOutcome Run(const TConversionSettings& settings, TTrackSample* sample) {
     if (OutputIsAnInput(settings)) {
-        return {"Unable to write " + PathText(settings.OutputFile) + ": it is also an input", "Altrova Error", true};
+        return {"Unable to write " + Utf8FromPath(settings.OutputFile) + ": it is also an input", "Altrova Error", true};
     }
     TOutputStream output;
     if (!output.Open(settings.OutputFile)) {

@@ -10,7 +10,8 @@
 // back into the names the user knows.
 #include "ConversionRun.h"
 #include "KmlFileName.h"
-#include "LogLineFields.h"
+#include "Utf8Path.h"
+#include "ZOffsetText.h"
 #include "files/FileCalls.h"
 
 #include <emscripten/emscripten.h>
@@ -187,11 +188,6 @@ void HandOverMade(const TConversionOutcome& outcome, const TTrackSample& sample)
 // Keeps the outcome's text alive until the next run.
 std::string OutcomeText;
 
-// Paths are UTF-8 text, one a line.
-std::filesystem::path PathFromText(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 }  // namespace
 
 extern "C" {
@@ -205,14 +201,14 @@ EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* out
     TConversionSettings settings;
     for (std::string_view rest = inputs; !rest.empty();) {
         const std::size_t end = rest.find('\n');
-        settings.InputFiles.push_back(PathFromText(rest.substr(0, end)));
+        settings.InputFiles.push_back(PathFromUtf8(rest.substr(0, end)));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    settings.OutputFile = PathFromText(output);
+    settings.OutputFile = PathFromUtf8(output);
     settings.Description = description;
     settings.AltitudeSource = static_cast<TAltitudeSource>(altitudeSource);
     settings.ForceFeet = forceFeet != 0;
-    settings.ZOffset = ParseWholeNumber(zOffset);
+    settings.ZOffset = ReadZOffset(zOffset);
 
     TFileCalls calls = PlatformFileCalls();
     calls.ReadSome = ReadSome;
