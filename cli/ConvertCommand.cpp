@@ -1,10 +1,11 @@
 #include "ConvertCommand.h"
 
+#include "CommandOutput.h"
 #include "ConversionRun.h"
 #include "ConvertArguments.h"
 #include "DescriptionText.h"
+#include "FileTexts.h"
 #include "Utf8Path.h"
-#include "files/PlatformFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -107,20 +108,14 @@ std::string MadeReport(const std::vector<std::string>& inputs, const TConversion
 // The description file's text in UTF-8 (see DescriptionText.h); an error
 // text when it cannot be read whole or its text cannot be told.
 std::optional<std::string> ReadDescriptionFile(const std::string& name, std::string& description) {
-    using namespace PlatformFiles;
-    const TFileHandle file = OpenForReading(PathFromUtf8(name));
-    if (file == InvalidFile) {
-        return "Unable to open " + name;
-    }
     std::string bytes;
-    char block[64 * 1024];
-    std::ptrdiff_t count;
-    while ((count = ReadSome(file, block, sizeof block)) > 0) {
-        bytes.append(block, static_cast<std::size_t>(count));
-    }
-    const bool closed = CloseFile(file);
-    if (count < 0 || !closed) {
+    switch (ReadFileBytes(PathFromUtf8(name), bytes)) {
+    case TFileRead::NotOpened:
+        return "Unable to open " + name;
+    case TFileRead::NotRead:
         return "Unable to read " + name;
+    case TFileRead::Complete:
+        break;
     }
     std::optional<std::string> text = DescriptionFromFileBytes(bytes);
     if (!text) {
@@ -157,7 +152,7 @@ TCommandResult RunCommand(const std::vector<std::string>& arguments) {
         settings.InputFiles.push_back(PathFromUtf8(input));
     }
     settings.OutputFile =
-        request.OutputFile == "-" ? PlatformFiles::StandardOutput() : PathFromUtf8(request.OutputFile);
+        request.OutputFile == "-" ? StandardOutputPath() : PathFromUtf8(request.OutputFile);
     settings.AltitudeSource = request.AltitudeSource;
     settings.ForceFeet = request.ForceFeet;
     settings.ZOffset = request.ZOffset;

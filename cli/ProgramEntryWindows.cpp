@@ -3,9 +3,9 @@
 // turned into UTF-8 for the command. Messages go to a console as wide text,
 // which it shows in any language; into a pipe or file as UTF-8, with the C
 // runtime's usual CR LF line ends.
+#include "CommandOutput.h"
 #include "ConvertCommand.h"
 #include "Utf8Path.h"
-#include "files/PlatformFiles.h"
 
 #include <cstdio>
 #include <exception>
@@ -40,7 +40,7 @@ bool Print(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    PlatformFiles::RemoveTemporaryWhenStopped();
+    RemoveTemporaryWhenStopped();
     std::vector<std::string> arguments;
     TCommandResult result;
     try {
