@@ -8,15 +8,13 @@
 // outcome's text, the run leaves what it made of each input (Module.made)
 // and a thinned sample of the track for drawing (Module.track). The worker's script turns the outcome's paths
 // back into the names the user knows.
-#include "ConversionRun.h"
+#include "ConversionChannels.h"
 #include "KmlFileName.h"
 #include "Utf8Path.h"
 #include "ZOffsetText.h"
-#include "files/FileCalls.h"
 
 #include <emscripten/emscripten.h>
 
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +64,8 @@ EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
     }
 });
 
-std::ptrdiff_t ReadSome(PlatformFiles::TFileHandle file, char* buffer, std::size_t count) {
-    return ReadFromBrowserFile(static_cast<int>(file), buffer, static_cast<int>(count));
+std::ptrdiff_t ReadInput(std::intptr_t input, char* buffer, std::size_t count) {
+    return ReadFromBrowserFile(static_cast<int>(input), buffer, static_cast<int>(count));
 }
 
 // When the worker has set Module.documentSink ({ access, at }: a
@@ -114,46 +112,8 @@ EM_JS(void, DropDocumentBlocks, (), {
     }
 });
 
-// The handle of the one document a run writes; no file has it.
-constexpr PlatformFiles::TFileHandle DocumentHandle = std::numeric_limits<PlatformFiles::TFileHandle>::max();
-
-bool BeginDocument(const std::filesystem::path& target, PlatformFiles::TReplacement& replacement) {
-    replacement = PlatformFiles::TReplacement{};
-    if (target.empty()) {
-        return false;
-    }
-    StartDocumentBlocks();
-    replacement.Target = target;
-    replacement.File = DocumentHandle;
-    return true;
-}
-
-bool WriteAll(PlatformFiles::TFileHandle file, const char* data, std::size_t count) {
-    if (file != DocumentHandle) {
-        return PlatformFileCalls().WriteAll(file, data, count);
-    }
+bool AppendDocument(const char* data, std::size_t count) {
     return AppendDocumentBlock(data, static_cast<int>(count)) != 0;
-}
-
-bool FlushToDisk(PlatformFiles::TFileHandle file) {
-    return file == DocumentHandle || PlatformFileCalls().FlushToDisk(file);
-}
-
-bool CloseFile(PlatformFiles::TFileHandle file) {
-    return file == DocumentHandle || PlatformFileCalls().CloseFile(file);
-}
-
-// The blocks stay for the worker to take.
-bool FinishDocument(PlatformFiles::TReplacement& replacement) {
-    replacement.File = PlatformFiles::InvalidFile;
-    return true;
-}
-
-void AbandonDocument(PlatformFiles::TReplacement& replacement) {
-    if (replacement.File == DocumentHandle) {
-        DropDocumentBlocks();
-    }
-    replacement.File = PlatformFiles::InvalidFile;
 }
 
 // What the run made, for the page: Module.made = { inputs: [{ records,
@@ -210,18 +170,9 @@ EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* out
     settings.ForceFeet = forceFeet != 0;
     settings.ZOffset = ReadZOffset(zOffset);
 
-    TFileCalls calls = PlatformFileCalls();
-    calls.ReadSome = ReadSome;
-    calls.WriteAll = WriteAll;
-    calls.FlushToDisk = FlushToDisk;
-    calls.CloseFile = CloseFile;
-    calls.BeginReplacement = BeginDocument;
-    calls.FinishReplacement = FinishDocument;
-    calls.AbandonReplacement = AbandonDocument;
-    InstallFileCalls(&calls);
+    const TConversionChannels channels = {ReadInput, StartDocumentBlocks, AppendDocument, DropDocumentBlocks};
     TTrackSample sample;
-    const TConversionOutcome outcome = RunConversion(settings, sample);
-    InstallFileCalls(nullptr);
+    const TConversionOutcome outcome = RunConversion(settings, sample, channels);
     HandOverMade(outcome, sample);
     OutcomeText = outcome.Text;
     return OutcomeText.c_str();
