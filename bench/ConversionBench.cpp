@@ -24,9 +24,9 @@
 //   ConversionBench --write-track-log FILE MB feet|metres   writes a track log
 //   ConversionBench --convert MODE OUTPUT INPUT...   converts once (MODE 0-3)
 #include "ConversionRun.h"
+#include "FileTexts.h"
 #include "LoggerLogGenerator.h"
 #include "TrackLogGenerator.h"
-#include "files/PlatformFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -160,21 +160,18 @@ std::uint64_t CountLineFeeds(const TInput& input) {
     static const std::unique_ptr<char[]> block(new char[BlockSize]);
     std::uint64_t lineFeeds = 0;
     for (const fs::path& path : input.Files) {
-        const PlatformFiles::TFileHandle file = PlatformFiles::OpenForReading(path);
-        if (file == PlatformFiles::InvalidFile) {
-            std::fprintf(stderr, "Cannot read %s\n", path.string().c_str());
-            std::exit(2);
-        }
-        std::ptrdiff_t got = 0;
-        while ((got = PlatformFiles::ReadSome(file, block.get(), BlockSize)) > 0) {
-            const char* p = block.get();
-            const char* const end = p + got;
+        const TFileRead read = ReadFileBlocks(path, {block.get(), BlockSize}, [&](std::string_view bytes) {
+            const char* p = bytes.data();
+            const char* const end = p + bytes.size();
             while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
                 ++lineFeeds;
                 ++p;
             }
+        });
+        if (read != TFileRead::Complete) {
+            std::fprintf(stderr, "Cannot read %s\n", path.string().c_str());
+            std::exit(2);
         }
-        PlatformFiles::CloseFile(file);
     }
     return lineFeeds;
 }

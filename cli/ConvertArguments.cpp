@@ -1,7 +1,7 @@
 #include "ConvertArguments.h"
 
-#include "LogLineFields.h"
 #include "Utf8Text.h"
+#include "ZOffsetText.h"
 
 #include <optional>
 #include <string_view>
@@ -82,7 +82,7 @@ std::optional<std::string> Apply(TOption option, const std::string& value, TPars
         request.ForceFeet = true;
         break;
     case TOption::Offset:
-        request.ZOffset = ParseWholeNumber(value.c_str());
+        request.ZOffset = ReadZOffset(value.c_str());
         break;
     case TOption::Description:
         // Only a POSIX command line can hand over bytes that are no text;

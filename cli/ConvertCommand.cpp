@@ -1,9 +1,11 @@
 #include "ConvertCommand.h"
 
+#include "CommandOutput.h"
 #include "ConversionRun.h"
 #include "ConvertArguments.h"
 #include "DescriptionText.h"
-#include "files/PlatformFiles.h"
+#include "FileTexts.h"
+#include "Utf8Path.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,10 +61,6 @@ const std::string Help =
     "is complete, 1 when a file cannot be opened, read or written (the message\n"
     "says which; OUTPUT is then left as it was), 2 for a usage error.\n";
 
-std::filesystem::path PathFromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 TCommandResult Warning(const std::string& text) {
     return {ExitWarning, "", std::string(ConvertProgramName) + ": " + text + "\n"};
 }
@@ -112,8 +110,7 @@ std::string MadeReport(const std::vector<std::string>& inputs, const TConversion
 // What the command says of a run that did not complete: what failed, and
 // the file in UTF-8 as the run was given it.
 std::string FailureText(const TConversionOutcome& outcome) {
-    const std::u8string name = outcome.Path.u8string();
-    const std::string file(name.begin(), name.end());
+    const std::string file = Utf8FromPath(outcome.Path);
     switch (outcome.Kind) {
     case TOutcomeKind::OutputIsAnInput:
         return "Unable to write " + file + ": it is also an input";
@@ -133,20 +130,14 @@ std::string FailureText(const TConversionOutcome& outcome) {
 // The description file's text in UTF-8 (see DescriptionText.h); an error
 // text when it cannot be read whole or its text cannot be told.
 std::optional<std::string> ReadDescriptionFile(const std::string& name, std::string& description) {
-    using namespace PlatformFiles;
-    const TFileHandle file = OpenForReading(PathFromUtf8(name));
-    if (file == InvalidFile) {
-        return "Unable to open " + name;
-    }
     std::string bytes;
-    char block[64 * 1024];
-    std::ptrdiff_t count;
-    while ((count = ReadSome(file, block, sizeof block)) > 0) {
-        bytes.append(block, static_cast<std::size_t>(count));
-    }
-    const bool closed = CloseFile(file);
-    if (count < 0 || !closed) {
+    switch (ReadFileBytes(PathFromUtf8(name), bytes)) {
+    case TFileRead::NotOpened:
+        return "Unable to open " + name;
+    case TFileRead::NotRead:
         return "Unable to read " + name;
+    case TFileRead::Complete:
+        break;
     }
     std::optional<std::string> text = DescriptionFromFileBytes(bytes);
     if (!text) {
@@ -183,7 +174,7 @@ TCommandResult RunCommand(const std::vector<std::string>& arguments) {
         settings.InputFiles.push_back(PathFromUtf8(input));
     }
     settings.OutputFile =
-        request.OutputFile == "-" ? PlatformFiles::StandardOutput() : PathFromUtf8(request.OutputFile);
+        request.OutputFile == "-" ? StandardOutputPath() : PathFromUtf8(request.OutputFile);
     settings.AltitudeSource = request.AltitudeSource;
     settings.ForceFeet = request.ForceFeet;
     settings.ZOffset = request.ZOffset;

@@ -1,7 +1,7 @@
 #include "DescriptionText.h"
 
+#include "FileTexts.h"
 #include "Utf8Text.h"
-#include "files/PlatformFiles.h"
 
 namespace {
 
@@ -50,5 +50,5 @@ std::optional<std::string> DescriptionFromFileBytes(std::string_view bytes) {
     if (IsUtf8(bytes)) {
         return std::string(bytes);
     }
-    return PlatformFiles::SystemCodePageText(bytes);
+    return SystemCodePageText(bytes);
 }

@@ -1,7 +1,7 @@
 // altrova-convert's entry on POSIX systems: the arguments are the system's
 // byte strings, taken as UTF-8 and handed on unchanged.
+#include "CommandOutput.h"
 #include "ConvertCommand.h"
-#include "files/PlatformFiles.h"
 
 #include <cstdio>
 
@@ -15,7 +15,7 @@ bool Print(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PlatformFiles::RemoveTemporaryWhenStopped();
+    RemoveTemporaryWhenStopped();
     const TCommandResult result = RunConvertCommand(std::vector<std::string>(argv + 1, argv + argc));
     const bool printed = Print(stdout, result.Output) && Print(stderr, result.Errors);
     // Help that could not be printed is no success.

@@ -3,8 +3,9 @@
 // turned into UTF-8 for the command. Messages go to a console as wide text,
 // which it shows in any language; into a pipe or file as UTF-8, with the C
 // runtime's usual CR LF line ends.
+#include "CommandOutput.h"
 #include "ConvertCommand.h"
-#include "files/PlatformFiles.h"
+#include "Utf8Path.h"
 
 #include <cstdio>
 #include <exception>
@@ -14,15 +15,6 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    const std::u8string converted = std::filesystem::path(text).u8string();
-    return std::string(converted.begin(), converted.end());
-}
-
-std::wstring Wide(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
-}
-
 // False when the text could not be written whole.
 bool Print(std::FILE* stream, const std::string& text) {
     if (text.empty()) {
@@ -31,7 +23,7 @@ bool Print(std::FILE* stream, const std::string& text) {
     const int descriptor = _fileno(stream);
     std::wstring wide;
     try {
-        wide = Wide(text);
+        wide = PathFromUtf8(text).wstring();
     } catch (const std::exception&) {
         // Not UTF-8 after all: the bytes as they are.
     }
@@ -48,12 +40,12 @@ bool Print(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    PlatformFiles::RemoveTemporaryWhenStopped();
+    RemoveTemporaryWhenStopped();
     std::vector<std::string> arguments;
     TCommandResult result;
     try {
         for (int i = 1; i < argc; ++i) {
-            arguments.push_back(Utf8(argv[i]));
+            arguments.push_back(Utf8FromPath(std::filesystem::path(argv[i])));
         }
         result = RunConvertCommand(arguments);
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "RecordJudge.h"
 #include "RecordLines.h"
 #include "TrackPointWriter.h"
+#include "Utf8Path.h"
 #include "files/ByteStreams.h"
 #include "files/PlatformFiles.h"
 
@@ -14,25 +15,20 @@
 
 namespace {
 
-std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The window's words for each kind of outcome.
 std::string WindowText(TOutcomeKind kind, const std::filesystem::path& path) {
     switch (kind) {
     case TOutcomeKind::Complete:
         return "Conversion Complete";
     case TOutcomeKind::OutputIsAnInput:
-        return "Unable to write " + PathText(path) + ": it is also an input";
+        return "Unable to write " + Utf8FromPath(path) + ": it is also an input";
     case TOutcomeKind::OutputNotOpened:
     case TOutcomeKind::InputNotOpened:
-        return "Unable to open " + PathText(path);
+        return "Unable to open " + Utf8FromPath(path);
     case TOutcomeKind::ReadFailed:
-        return "Unable to read " + PathText(path);
+        return "Unable to read " + Utf8FromPath(path);
     case TOutcomeKind::WriteFailed:
-        return "Unable to write " + PathText(path);
+        return "Unable to write " + Utf8FromPath(path);
     }
     return {};
 }

@@ -36,7 +36,8 @@ bool ReadIntegerField(const TLineFields& fields, std::size_t index, std::int32_t
 // empty field or a slot at or beyond the count.
 bool ReadRealField(const TLineFields& fields, std::size_t index, double& value);
 
-// The text-level readers behind the two field readers, also used for
-// numbers typed into the window. ParseRealNumber returns whether it stored.
+// The text-level readers behind the two field readers; the first also reads
+// the ZOffset the user types (ZOffsetText.h). ParseRealNumber returns whether
+// it stored.
 std::int32_t ParseWholeNumber(const char* text);
 bool ParseRealNumber(const char* text, double& value);

@@ -4,7 +4,8 @@
 #include "SysUtils.h"
 
 #include "ConversionRun.h"
-#include "LogLineFields.h"
+#include "Utf8Path.h"
+#include "ZOffsetText.h"
 
 #include "pictures/AddBtn.xpm"
 #include "pictures/AddBtn24.xpm"
@@ -140,22 +141,17 @@ void TTopForm::BitBtn3Click(TObject*)
     }
 }
 
-// Texts from the controls are UTF-8; paths are made from them as such.
-static std::filesystem::path PathFromText(const std::string& text)
-{
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 TConversionSettings TTopForm::GatherSettings() const
 {
     TConversionSettings settings;
-    settings.ZOffset = ParseWholeNumber(ZOffsetEdit->Text().c_str());
-    settings.OutputFile = PathFromText(OutputEdit->Text());
+    // Texts from the controls are UTF-8; paths are made from them as such.
+    settings.ZOffset = ReadZOffset(ZOffsetEdit->Text().c_str());
+    settings.OutputFile = PathFromUtf8(OutputEdit->Text());
     settings.Description = descriptionText->Text();
     settings.AltitudeSource = static_cast<TAltitudeSource>(AltSrcGrp->ItemIndex());
     settings.ForceFeet = feetChk->Checked();
     for (int i = 0; i < ListBox1->Count(); ++i)
-        settings.InputFiles.push_back(PathFromText(ListBox1->Item(i)));
+        settings.InputFiles.push_back(PathFromUtf8(ListBox1->Item(i)));
     return settings;
 }
 

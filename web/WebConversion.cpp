@@ -9,14 +9,13 @@
 // it made of each input (Module.made) and a thinned sample of the track for
 // drawing (Module.track). The worker's script turns the path back into the
 // name the user knows, and the page words the message.
-#include "ConversionRun.h"
+#include "ConversionChannels.h"
 #include "KmlFileName.h"
-#include "LogLineFields.h"
-#include "files/FileCalls.h"
+#include "Utf8Path.h"
+#include "ZOffsetText.h"
 
 #include <emscripten/emscripten.h>
 
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +65,8 @@ EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
     }
 });
 
-std::ptrdiff_t ReadSome(PlatformFiles::TFileHandle file, char* buffer, std::size_t count) {
-    return ReadFromBrowserFile(static_cast<int>(file), buffer, static_cast<int>(count));
+std::ptrdiff_t ReadInput(std::intptr_t input, char* buffer, std::size_t count) {
+    return ReadFromBrowserFile(static_cast<int>(input), buffer, static_cast<int>(count));
 }
 
 // When the worker has set Module.documentSink ({ access, at }: a
@@ -114,46 +113,8 @@ EM_JS(void, DropDocumentBlocks, (), {
     }
 });
 
-// The handle of the one document a run writes; no file has it.
-constexpr PlatformFiles::TFileHandle DocumentHandle = std::numeric_limits<PlatformFiles::TFileHandle>::max();
-
-bool BeginDocument(const std::filesystem::path& target, PlatformFiles::TReplacement& replacement) {
-    replacement = PlatformFiles::TReplacement{};
-    if (target.empty()) {
-        return false;
-    }
-    StartDocumentBlocks();
-    replacement.Target = target;
-    replacement.File = DocumentHandle;
-    return true;
-}
-
-bool WriteAll(PlatformFiles::TFileHandle file, const char* data, std::size_t count) {
-    if (file != DocumentHandle) {
-        return PlatformFileCalls().WriteAll(file, data, count);
-    }
+bool AppendDocument(const char* data, std::size_t count) {
     return AppendDocumentBlock(data, static_cast<int>(count)) != 0;
-}
-
-bool FlushToDisk(PlatformFiles::TFileHandle file) {
-    return file == DocumentHandle || PlatformFileCalls().FlushToDisk(file);
-}
-
-bool CloseFile(PlatformFiles::TFileHandle file) {
-    return file == DocumentHandle || PlatformFileCalls().CloseFile(file);
-}
-
-// The blocks stay for the worker to take.
-bool FinishDocument(PlatformFiles::TReplacement& replacement) {
-    replacement.File = PlatformFiles::InvalidFile;
-    return true;
-}
-
-void AbandonDocument(PlatformFiles::TReplacement& replacement) {
-    if (replacement.File == DocumentHandle) {
-        DropDocumentBlocks();
-    }
-    replacement.File = PlatformFiles::InvalidFile;
 }
 
 // What the run made, for the page: Module.made = { inputs: [{ records,
@@ -202,11 +163,6 @@ const char* KindName(TOutcomeKind kind) {
     return "unknown";
 }
 
-// Paths are UTF-8 text, one a line.
-std::filesystem::path PathFromText(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 }  // namespace
 
 extern "C" {
@@ -221,30 +177,20 @@ EMSCRIPTEN_KEEPALIVE const char* ConvertLogs(const char* inputs, const char* out
     TConversionSettings settings;
     for (std::string_view rest = inputs; !rest.empty();) {
         const std::size_t end = rest.find('\n');
-        settings.InputFiles.push_back(PathFromText(rest.substr(0, end)));
+        settings.InputFiles.push_back(PathFromUtf8(rest.substr(0, end)));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    settings.OutputFile = PathFromText(output);
+    settings.OutputFile = PathFromUtf8(output);
     settings.Description = description;
     settings.AltitudeSource = static_cast<TAltitudeSource>(altitudeSource);
     settings.ForceFeet = forceFeet != 0;
-    settings.ZOffset = ParseWholeNumber(zOffset);
+    settings.ZOffset = ReadZOffset(zOffset);
 
-    TFileCalls calls = PlatformFileCalls();
-    calls.ReadSome = ReadSome;
-    calls.WriteAll = WriteAll;
-    calls.FlushToDisk = FlushToDisk;
-    calls.CloseFile = CloseFile;
-    calls.BeginReplacement = BeginDocument;
-    calls.FinishReplacement = FinishDocument;
-    calls.AbandonReplacement = AbandonDocument;
-    InstallFileCalls(&calls);
+    const TConversionChannels channels = {ReadInput, StartDocumentBlocks, AppendDocument, DropDocumentBlocks};
     TTrackSample sample;
-    const TConversionOutcome outcome = RunConversion(settings, sample);
-    InstallFileCalls(nullptr);
+    const TConversionOutcome outcome = RunConversion(settings, sample, channels);
     HandOverMade(outcome, sample);
-    const std::u8string path = outcome.Path.u8string();
-    SetOutcomePath(reinterpret_cast<const char*>(path.c_str()));
+    SetOutcomePath(Utf8FromPath(outcome.Path).c_str());
     return KindName(outcome.Kind);
 }
 

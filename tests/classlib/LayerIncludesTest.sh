@@ -5,7 +5,8 @@
 # The interface speaks its own words, not the Windows API's; the program's
 # code never reaches into a back end; the program's WinMain never meets the
 # system's; the Windows compile check includes every interface header; and
-# in the conversion core no file includes a header of a layer above its own.
+# in the conversion core no file includes a header of a layer above its own;
+# outside the core, no source sees past its public headers.
 #
 # Usage: LayerIncludesTest.sh SOURCE_ROOT
 set -euo pipefail
@@ -88,4 +89,33 @@ check_layer() {
 }
 check_layer "a fast kernel includes a header of a higher layer" 'fast' "${core_fast[@]}"
 check_layer "a file layer source includes a header of a higher layer" 'fast|files' "${core_files[@]}"
+
+# The core's public face: the programs (ui/, cli/, web/, bench/) and the
+# class library include only the headers of conversion/include, never a
+# private one, by its path ("fast/...", "files/...", "../conversion/...")
+# or by its name; and no program's target is given the private folder.
+mapfile -t private_headers < <(find conversion -type f -name '*.h' -not -path 'conversion/include/*' | sort)
+mapfile -t public_headers < <(find conversion/include -type f -name '*.h' | sort)
+mapfile -t front_ends < <(all_sources ui cli web bench classlib)
+[ "${#private_headers[@]}" -gt 0 ] && [ "${#public_headers[@]}" -gt 0 ] && [ "${#front_ends[@]}" -gt 0 ] ||
+  { echo "FAIL: the core's headers or the programs' sources not found" >&2; exit 1; }
+private_names=$(printf '%s\n' "${private_headers[@]##*/}" | sort -u | sed 's/[.]/[.]/g' | paste -sd'|')
+private_include="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^>\"]*/)?(($private_names)|(fast|files)/[^>\"]*|conversion/[^>\"]*)[>\"]"
+public_include='#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?conversion/include/[^/>"]*[>"]'
+found=$(grep -EnH "$private_include" "${front_ends[@]}" /dev/null | grep -Ev "$public_include" || true)
+if [ -n "$found" ]; then
+  echo "FAIL: a program includes a private header of the conversion core:" >&2
+  echo "$found" >&2
+  failed=1
+fi
+# A public header that shares a private one's name would hide it from this check.
+for header in "${public_headers[@]}"; do
+  if printf '%s\n' "${private_headers[@]##*/}" | grep -qxF "${header##*/}"; then
+    echo "FAIL: $header has the name of a private header" >&2
+    failed=1
+  fi
+done
+check "a program given the conversion core's private headers" \
+  'AltrovaConversionInternals|SOURCE_DIR\}/(\.\./)*conversion/?(fast|files)?/?([[:space:])"]|$)' \
+  ui/CMakeLists.txt cli/CMakeLists.txt web/CMakeLists.txt bench/CMakeLists.txt
 exit "$failed"

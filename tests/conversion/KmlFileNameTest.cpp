@@ -1,8 +1,7 @@
 // The completion of a chosen output name to ".kml", with the folder
-// separators of this platform and of Windows.
+// separators of POSIX systems, of Windows, and of the page (which takes
+// names from either).
 #include "KmlFileName.h"
-
-#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@ struct TCase {
 
 constexpr std::string_view Posix = "/";
 constexpr std::string_view Windows = "\\/:";
+constexpr std::string_view Page = "/\\";
 
 const TCase Cases[] = {
     {"plain name", Posix, "/home/pilot/track", "/home/pilot/track.kml"},
@@ -34,6 +34,8 @@ const TCase Cases[] = {
     {"Windows drive-relative name", Windows, "C:track", "C:track.kml"},
     {"Windows full stop before the drive colon", Windows, "a.b:track", "a.b:track.kml"},
     {"empty name", Posix, "", ".kml"},
+    {"page: a Windows folder with a full stop", Page, "C:\\my.logs\\track", "C:\\my.logs\\track.kml"},
+    {"page: a POSIX name", Page, "/home/my.logs/track.csv", "/home/my.logs/track.csv"},
 };
 
 }  // namespace
@@ -45,13 +47,4 @@ TEST(KmlFileName, AppendsKmlOnlyToANameWithoutExtension)
         EXPECT_EQ(AppendKmlExtension(row.Path, row.Separators), row.Expected);
         EXPECT_EQ(HasExtension(row.Path, row.Separators), std::string_view(row.Path) == row.Expected);
     }
-}
-
-TEST(KmlFileName, PlatformSeparatorsAreThoseOfThisSystem)
-{
-#ifdef _WIN32
-    EXPECT_EQ(FolderSeparators, Windows);
-#else
-    EXPECT_EQ(FolderSeparators, Posix);
-#endif
 }
