@@ -8,6 +8,9 @@
 #include "FileFaults.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
+#ifndef _WIN32
+#include "UnprivilegedRun.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -19,9 +22,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #ifdef __linux__
@@ -381,46 +382,6 @@ TEST_F(ConversionRunFaultsTest, FileSizeLimits) {
             }
         }
     }
-}
-
-// The outcome of a run made by a child process as an unprivileged user, so
-// that permission bits deny what they say even when the tests run as root.
-TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
-    if (geteuid() != 0) {
-        return RunConversion(settings);  // already unprivileged
-    }
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return {"pipe failed", "", false};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const gid_t group = 65534;
-        const uid_t user = 65534;
-        if (setgroups(1, &group) != 0 || setgid(group) != 0 || setuid(user) != 0) {
-            _exit(2);
-        }
-        const TConversionOutcome outcome = RunConversion(settings);
-        const std::string message = outcome.Text + '\0' + outcome.Caption + '\0' + (outcome.Warning ? '1' : '0');
-        const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
-        _exit(sent ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string message;
-    char chunk[512];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) {
-        message.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return {"child failed with status " + std::to_string(status), "", false};
-    }
-    const std::size_t first = message.find('\0');
-    const std::size_t second = message.find('\0', first + 1);
-    return {message.substr(0, first), message.substr(first + 1, second - first - 1), message.back() == '1'};
 }
 
 TEST_F(ConversionRunFaultsTest, PermissionDenied) {

@@ -2,6 +2,9 @@
 #include "LogLineFields.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
+#ifndef _WIN32
+#include "UnprivilegedRun.h"
+#endif
 #include "UnitConversions.h"
 
 #include <gtest/gtest.h>
@@ -492,23 +495,36 @@ TEST_F(ConversionRunTest, NonAsciiFileNames) {
     EXPECT_EQ(Folder.CountEntries(), 2u);
 }
 
-TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
-#ifndef _WIN32
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "the superuser writes to read-only files";
-    }
+// A run as the owner of the folder and its files, whom permission bits bind:
+// when the tests run as root, the unprivileged user nobody, since the
+// superuser writes through a read-only file.
+TConversionOutcome RunAsFolderOwner(const fs::path& folder, const TConversionSettings& settings) {
+#ifdef _WIN32
+    static_cast<void>(folder);
+    return RunConversion(settings);
+#else
+    GiveToUnprivilegedUser(folder);
+    return RunAsUnprivilegedUser(settings);
 #endif
+}
+
+TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
     // On Windows this sets the read-only attribute.
     WriteBytes(Settings.OutputFile, "previous document");
     fs::permissions(Settings.OutputFile,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
-    const TRun run = Run();
-    fs::permissions(Settings.OutputFile, fs::perms::owner_write, fs::perm_options::add);
+    const TConversionOutcome refused = RunAsFolderOwner(Folder.Path(), Settings);
+    ExpectFailure(refused, "Unable to open " + Utf8(Settings.OutputFile));
+    EXPECT_EQ(ReadBytes(Settings.OutputFile), "previous document");
+    EXPECT_EQ(Folder.CountEntries(), 2u);
 
-    ExpectFailure(run.Outcome, "Unable to open " + Utf8(Settings.OutputFile));
-    EXPECT_EQ(run.Document, "previous document");
+    // Writable again, the same file is replaced by the same user: the refusal
+    // came from the missing write permission alone.
+    fs::permissions(Settings.OutputFile, fs::perms::owner_write, fs::perm_options::add);
+    ExpectComplete(RunAsFolderOwner(Folder.Path(), Settings));
+    EXPECT_EQ(ReadBytes(Settings.OutputFile), Expected("8.504167,47.508333,500\n"));
     EXPECT_EQ(Folder.CountEntries(), 2u);
 }
 

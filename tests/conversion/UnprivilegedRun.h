@@ -1,0 +1,16 @@
+// Conversion runs that permission bits bind even when the tests run as root:
+// there the run is made by a child process as the unprivileged user nobody,
+// whose outcome comes back through a pipe; as anybody else the run is made in
+// this process. POSIX systems only.
+#pragma once
+
+#include "ConversionRun.h"
+
+#include <filesystem>
+
+TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings);
+
+// Hands the folder and everything in it to the user RunAsUnprivilegedUser
+// runs as, so that what that user may do there is what its owner may do.
+// Nothing to hand over when the tests do not run as root.
+void GiveToUnprivilegedUser(const std::filesystem::path& folder);
