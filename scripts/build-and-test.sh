@@ -11,7 +11,7 @@ scripts/install-packages.sh cmake ninja-build g++ libgtest-dev libxml2-dev \
   qt6-base-dev libxcb1-dev fonts-liberation xvfb xauth xdotool xclip imagemagick \
   openbox icewm metacity x11-utils x11-xserver-utils \
   mutter kwin-x11 kwin-wayland kwin-style-breeze weston xwayland qt6-wayland wl-clipboard \
-  desktop-file-utils libxml2-utils dbus at-spi2-core python3-pyatspi orca
+  desktop-file-utils libxml2-utils dbus at-spi2-core python3-pyatspi orca locales
 
 jobs=$(nproc)
 
