@@ -8,6 +8,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Node's own user. Emscripten's geteuid always says root, and a Node process
+// cannot fork: its CTest entry starts Node as an unprivileged user instead.
+EM_JS(int, NodeEffectiveUser, (), { return process.geteuid(); });
+
+TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
+    if (NodeEffectiveUser() == 0) {
+        return {"Node runs as root, which writes through read-only files: run it as an unprivileged user", "",
+                false};
+    }
+    return RunConversion(settings);
+}
+
+void GiveToUnprivilegedUser(const std::filesystem::path&) {}
+
+#else
+
 namespace {
 
 // nobody and nogroup on Debian and most other systems.
@@ -72,3 +91,5 @@ void GiveToUnprivilegedUser(const std::filesystem::path& folder) {
         give(entry.path());
     }
 }
+
+#endif

@@ -1,7 +1,8 @@
 // Conversion runs that permission bits bind even when the tests run as root:
 // there the run is made by a child process as the unprivileged user nobody,
 // whose outcome comes back through a pipe; as anybody else the run is made in
-// this process. POSIX systems only.
+// this process. POSIX systems only; under Node, whose process cannot fork,
+// Node itself must run as an unprivileged user.
 #pragma once
 
 #include "ConversionRun.h"
