@@ -549,7 +549,11 @@ public:
         const std::string command = "localedef -c -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
                                     "' >'" + report.string() + "' 2>&1";
         const int status = std::system(command.c_str());
-        setenv("LOCPATH", folder.c_str(), 1);
+        // Named only once made: with LOCPATH set glibc no longer looks into
+        // the installed locales' archive.
+        if (fs::exists(folder / "de_DE.UTF-8")) {
+            setenv("LOCPATH", folder.c_str(), 1);
+        }
         Problem = "localedef -i de_DE -f UTF-8 (needs the package locales) ended with " + std::to_string(status) +
                   ": " + ReadBytes(report);
 #else
@@ -585,10 +589,14 @@ private:
 };
 
 // Windows users commonly have a decimal comma, which the C library's own
-// number reading and printing would follow. (Emscripten's C library reads and
-// prints numbers alike in every locale: there is nothing to hold there.)
+// number reading and printing would follow. The second record's coordinates
+// have more digits than the quick reading takes, so they go to the general
+// reader. (Emscripten's C library reads and prints numbers alike in every
+// locale: there is nothing to hold there.)
 TEST_F(ConversionRunTest, NumbersDoNotFollowTheLocale) {
-    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
+    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
+                                            Record("510", "4730.50000000000000000000001", "N",
+                                                   "830.250000000000000000000001", "E", "1"))};
     TRun run;
     {
         const TCommaLocale commaLocale(Folder / "locale");
@@ -599,7 +607,7 @@ TEST_F(ConversionRunTest, NumbersDoNotFollowTheLocale) {
         run = Run();
     }
     ExpectComplete(run.Outcome);
-    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n"));
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.504167,47.508333,510\n"));
 }
 #endif
 
