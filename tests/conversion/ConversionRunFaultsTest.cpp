@@ -388,10 +388,16 @@ TEST_F(ConversionRunFaultsTest, FileSizeLimits) {
     }
 }
 
+// As root the runs are made by the unprivileged user nobody, to whom the
+// folder and files belong to somebody else; as anybody else by the owner,
+// whom the bits bind as well: the closed folder is closed to everybody while
+// a run is made, and the secret log readable by nobody at all.
 TEST_F(ConversionRunFaultsTest, PermissionDenied) {
+    const fs::perms openToItsOwner = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms closedToAll = openToItsOwner & ~fs::perms::owner_write;
     // The folders: one nobody may write in, one anybody may.
-    fs::permissions(Folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(Folder.Path(), openToItsOwner);
     fs::create_directory(Folder / "open");
     fs::permissions(Folder / "open", fs::perms::all);
     const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -399,9 +405,12 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
     fs::permissions(FirstLog, readable);
     fs::permissions(SecondLog, readable);
     const fs::perms writable = readable | fs::perms::group_write | fs::perms::others_write;
-    const fs::path secret = Folder / "secret.csv";
+    // In a folder of its own, so that reading the other folders' contents
+    // never meets it.
+    fs::create_directory(Folder / "hidden");
+    const fs::path secret = Folder / "hidden" / "secret.csv";
     WriteBytes(secret, ReadBytes(FirstLog));
-    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(secret, fs::perms::none);
 
     struct TCase {
         const char* Name;
@@ -426,6 +435,7 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        fs::permissions(Folder.Path(), openToItsOwner);
         fs::remove(closedOutput);
         fs::remove(openOutput);
         if (c.OldOutput) {
@@ -436,9 +446,11 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
         Settings.OutputFile = c.Output;
         Settings.InputFiles = c.Inputs;
         ++FaultRuns;
+        fs::permissions(Folder.Path(), closedToAll);
         ExpectFailure(RunAsUnprivilegedUser(Settings), c.Text);
         EXPECT_EQ(FolderChanges(before, FolderContents(c.Output.parent_path())), "");
     }
+    fs::permissions(Folder.Path(), openToItsOwner);
 
     // The same user converts readable logs into the open folder.
     Settings.OutputFile = openOutput;
