@@ -11,7 +11,7 @@ scripts/install-packages.sh cmake ninja-build g++ libgtest-dev libxml2-dev \
   qt6-base-dev libxcb1-dev fonts-liberation xvfb xauth xdotool xclip imagemagick \
   openbox icewm metacity x11-utils x11-xserver-utils \
   mutter kwin-x11 kwin-wayland kwin-style-breeze weston xwayland qt6-wayland wl-clipboard \
-  desktop-file-utils libxml2-utils dbus at-spi2-core python3-pyatspi orca
+  desktop-file-utils libxml2-utils dbus at-spi2-core python3-pyatspi orca locales
 
 jobs=$(nproc)
 
@@ -21,15 +21,17 @@ cmake --build build -j "$jobs"
 # The documents the tests read are kept for the schema check (test-xml.sh).
 export ALTROVA_DOCUMENT_ARCHIVE="$PWD/build/kml-documents"
 rm -rf "$ALTROVA_DOCUMENT_ARCHIVE" && mkdir -p "$ALTROVA_DOCUMENT_ARCHIVE"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --output-junit ctest-results.xml
 unset ALTROVA_DOCUMENT_ARCHIVE
+scripts/check-no-skips.sh build
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DALTROVA_SANITIZE=ON -DALTROVA_BUILD_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --output-junit ctest-results.xml
+scripts/check-no-skips.sh build-sanitize
 
 # The stages below use the builds above: the package stages take
 # altrova-convert from build/ (as the web stage does where it can), the

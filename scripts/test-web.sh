@@ -29,7 +29,8 @@ echo "== Web build (Emscripten) and the core's tests under Node"
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DALTROVA_BUILD_UI=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
 cmake --build build-web -j "$jobs"
-ctest --test-dir build-web --output-on-failure -j "$jobs"
+ctest --test-dir build-web --output-on-failure -j "$jobs" --output-junit ctest-results.xml
+scripts/check-no-skips.sh build-web
 
 echo "== The track drawing's arithmetic under Node"
 node --test --test-reporter=spec tests/web/TrackDrawingTest.mjs

@@ -33,4 +33,5 @@ make_wine_prefix
 "$wine/wine64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
 
 cmake --build "$build" -j 2
-ctest --test-dir "$build" --output-on-failure -j 2
+ctest --test-dir "$build" --output-on-failure -j 2 --output-junit ctest-results.xml
+scripts/check-no-skips.sh "$build"

@@ -8,25 +8,30 @@
 #include "FileFaults.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
+#ifndef _WIN32
+#include "UnprivilegedRun.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 #ifdef __linux__
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -384,54 +389,16 @@ TEST_F(ConversionRunFaultsTest, FileSizeLimits) {
     }
 }
 
-// The outcome of a run made by a child process as an unprivileged user, so
-// that permission bits deny what they say even when the tests run as root.
-TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
-    if (geteuid() != 0) {
-        return RunConversion(settings);  // already unprivileged
-    }
-    int channel[2];
-    if (pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const gid_t group = 65534;
-        const uid_t user = 65534;
-        if (setgroups(1, &group) != 0 || setgid(group) != 0 || setuid(user) != 0) {
-            _exit(2);
-        }
-        const TConversionOutcome outcome = RunConversion(settings);
-        // The kind as one digit, then the path.
-        const std::string message = std::to_string(static_cast<int>(outcome.Kind)) + outcome.Path.native();
-        const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
-        _exit(sent ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string message;
-    char chunk[512];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) {
-        message.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty()) {
-        ADD_FAILURE() << "child failed with status " << status;
-        return {};
-    }
-    TConversionOutcome outcome;
-    outcome.Kind = static_cast<TOutcomeKind>(message[0] - '0');
-    outcome.Path = message.substr(1);
-    return outcome;
-}
-
+// As root the runs are made by the unprivileged user nobody, to whom the
+// folder and files belong to somebody else; as anybody else by the owner,
+// whom the bits bind as well: the closed folder is closed to everybody while
+// a run is made, and the secret log readable by nobody at all.
 TEST_F(ConversionRunFaultsTest, PermissionDenied) {
+    const fs::perms openToItsOwner = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms closedToAll = openToItsOwner & ~fs::perms::owner_write;
     // The folders: one nobody may write in, one anybody may.
-    fs::permissions(Folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(Folder.Path(), openToItsOwner);
     fs::create_directory(Folder / "open");
     fs::permissions(Folder / "open", fs::perms::all);
     const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -439,9 +406,12 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
     fs::permissions(FirstLog, readable);
     fs::permissions(SecondLog, readable);
     const fs::perms writable = readable | fs::perms::group_write | fs::perms::others_write;
-    const fs::path secret = Folder / "secret.csv";
+    // In a folder of its own, so that reading the other folders' contents
+    // never meets it.
+    fs::create_directory(Folder / "hidden");
+    const fs::path secret = Folder / "hidden" / "secret.csv";
     WriteBytes(secret, ReadBytes(FirstLog));
-    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(secret, fs::perms::none);
 
     struct TCase {
         const char* Name;
@@ -468,6 +438,7 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        fs::permissions(Folder.Path(), openToItsOwner);
         fs::remove(closedOutput);
         fs::remove(openOutput);
         if (c.OldOutput) {
@@ -478,9 +449,11 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
         Settings.OutputFile = c.Output;
         Settings.InputFiles = c.Inputs;
         ++FaultRuns;
+        fs::permissions(Folder.Path(), closedToAll);
         ExpectFailure(RunAsUnprivilegedUser(Settings), c.Kind, c.Named);
         EXPECT_EQ(FolderChanges(before, FolderContents(c.Output.parent_path())), "");
     }
+    fs::permissions(Folder.Path(), openToItsOwner);
 
     // The same user converts readable logs into the open folder.
     Settings.OutputFile = openOutput;
@@ -515,17 +488,136 @@ TEST_F(ConversionRunFaultsTest, UnreadableDeviceFile) {
     }
 }
 
-// A tmpfs of the given size at a fresh folder, in a mount namespace of this
-// process's own so that nothing outside sees it. Needs CAP_SYS_ADMIN.
-bool MountSmallFilesystem(const fs::path& at, std::size_t bytes) {
-    static const bool privateNamespace =
-        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    if (!privateNamespace) {
-        return false;
+// Writes all of text to a file descriptor; whether it could.
+bool WriteWhole(int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
     }
-    fs::create_directories(at);
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-    return mount("altrova-full", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    return true;
+}
+
+// The exit status of a child that the system gave no mount namespace.
+const int NoMountNamespace = 4;
+
+// Enters a mount namespace of this process's own, so that what it mounts no
+// one outside sees. Root (with CAP_SYS_ADMIN) needs nothing more; anybody
+// else (or root without that capability) first enters a user namespace in
+// which the same user, mapped to itself, may mount. Only a process of one
+// thread may enter a user namespace: a child of fork is one.
+bool EnterPrivateMountNamespace() {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const std::string user = std::to_string(geteuid());
+        const std::string group = std::to_string(getegid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return false;
+        }
+        const auto put = [](const char* file, const std::string& text) {
+            const int fd = open(file, O_WRONLY | O_CLOEXEC);
+            const bool written = fd >= 0 && WriteWhole(fd, text);
+            return fd >= 0 && close(fd) == 0 && written;
+        };
+        if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", user + " " + user + " 1") ||
+            !put("/proc/self/gid_map", group + " " + group + " 1")) {
+            return false;
+        }
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// What work returns when a child process runs it in a mount namespace of its
+// own; nothing when the system gives none. The namespace, and all that is
+// mounted in it, ends with the child.
+std::optional<std::string> InPrivateMountNamespace(const std::function<std::string()>& work) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return "fork failed";
+    }
+    if (child == 0) {
+        close(channel[0]);
+        if (!EnterPrivateMountNamespace()) {
+            _exit(NoMountNamespace);
+        }
+        std::string result;
+        try {
+            result = work();
+        } catch (const std::exception& error) {
+            result = std::string("the child's work failed: ") + error.what();
+        }
+        _exit(WriteWhole(channel[1], result) ? 0 : 3);
+    }
+    close(channel[1]);
+    std::string result;
+    char chunk[512];
+    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) {
+        result.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMountNamespace) {
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "child failed with status " + std::to_string(status);
+    }
+    return result;
+}
+
+// A run into a filesystem of little room, as a child process sees it: the
+// outcome, and how the filesystem's contents changed.
+struct TSmallDiskRun {
+    TConversionOutcome Outcome;
+    std::string FolderChanges;  // empty: as before the run
+    std::string DocumentDifference;  // from the clean document; empty: the same
+    std::size_t Entries = 0;
+};
+
+// Runs the conversion with its output at disk, a fresh tmpfs of the given
+// size holding an old document, in a child's mount namespace; nothing when the
+// system gives none.
+std::optional<TSmallDiskRun> RunIntoSmallDisk(const TConversionSettings& settings, const fs::path& disk,
+                                             std::size_t bytes, const std::string& clean) {
+    const auto work = [&]() {
+        fs::create_directories(disk);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (mount("altrova-full", disk.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            throw std::runtime_error("cannot mount a tmpfs at " + disk.string());
+        }
+        WriteBytes(settings.OutputFile, "previous document\n");
+        const TFolderContents before = FolderContents(disk);
+        const TConversionOutcome outcome = RunConversion(settings);
+        const TFolderContents after = FolderContents(disk);
+        const std::string difference =
+            fs::exists(settings.OutputFile) ? BytesDifference(ReadBytes(settings.OutputFile), clean) : "no document";
+        return OutcomeFields(outcome) + FolderChanges(before, after) + '\0' + difference + '\0' + std::to_string(after.size());
+    };
+    const std::optional<std::string> message = InPrivateMountNamespace(work);
+    if (!message) {
+        return std::nullopt;
+    }
+    std::vector<std::string> fields(1);
+    for (const char c : *message) {
+        if (c == '\0') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (fields.size() != 6) {
+        return TSmallDiskRun{OutcomeFromFields("", "", *message), "", "", 0};
+    }
+    return TSmallDiskRun{OutcomeFromFields(fields[0], fields[1], fields[2]), fields[3], fields[4],
+                         std::stoul(fields[5])};
 }
 
 TEST_F(ConversionRunFaultsTest, FullFilesystem) {
@@ -559,23 +651,22 @@ TEST_F(ConversionRunFaultsTest, FullFilesystem) {
         for (const std::size_t room : rooms) {
             SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(pages) + " pages");
             const fs::path disk = Folder / ("disk" + std::to_string(room));
-            // One page more for the old document.
-            if (!MountSmallFilesystem(disk, (room + 1) * static_cast<std::size_t>(page))) {
-                GTEST_SKIP() << "cannot mount a small filesystem here (needs CAP_SYS_ADMIN)";
-            }
             Settings.OutputFile = disk / "track.kml";
-            WriteBytes(Settings.OutputFile, "previous document\n");
-            const TFolderContents before = FolderContents(disk);
+            // One page more for the old document.
+            const std::optional<TSmallDiskRun> run =
+                RunIntoSmallDisk(Settings, disk, (room + 1) * static_cast<std::size_t>(page), clean);
+            if (!run) {
+                GTEST_SKIP() << "no mount namespace here: neither CAP_SYS_ADMIN nor user namespaces";
+            }
             if (room < pages) {
                 ++FaultRuns;
-                ExpectFailure(RunConversion(Settings), TOutcomeKind::WriteFailed, Settings.OutputFile);
-                EXPECT_EQ(FolderChanges(before, FolderContents(disk)), "");
+                ExpectFailure(run->Outcome, TOutcomeKind::WriteFailed, Settings.OutputFile);
+                EXPECT_EQ(run->FolderChanges, "");
             } else {
-                ExpectComplete(RunConversion(Settings));
-                EXPECT_EQ(BytesDifference(ReadBytes(Settings.OutputFile), clean), "");
-                EXPECT_EQ(FolderContents(disk).size(), 1u);
+                ExpectComplete(run->Outcome);
+                EXPECT_EQ(run->DocumentDifference, "");
+                EXPECT_EQ(run->Entries, 1u);
             }
-            umount2(disk.c_str(), MNT_DETACH);
         }
     }
 }

@@ -3,6 +3,9 @@
 #include "LogLineFields.h"
 #include "LogTestLines.h"
 #include "RunOutcomes.h"
+#ifndef _WIN32
+#include "UnprivilegedRun.h"
+#endif
 #include "UnitConversions.h"
 
 #include <gtest/gtest.h>
@@ -549,47 +552,121 @@ TEST_F(ConversionRunTest, EachKindOfOutcomeGivesTheWindowItsMessage) {
     }
 }
 
-TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
-#ifndef _WIN32
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "the superuser writes to read-only files";
-    }
+// A run as the owner of the folder and its files, whom permission bits bind:
+// when the tests run as root, the unprivileged user nobody, since the
+// superuser writes through a read-only file.
+TConversionOutcome RunAsFolderOwner(const fs::path& folder, const TConversionSettings& settings) {
+#ifdef _WIN32
+    static_cast<void>(folder);
+    return RunConversion(settings);
+#else
+    GiveToUnprivilegedUser(folder);
+    return RunAsUnprivilegedUser(settings);
 #endif
+}
+
+TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
     // On Windows this sets the read-only attribute.
     WriteBytes(Settings.OutputFile, "previous document");
     fs::permissions(Settings.OutputFile,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
-    const TRun run = Run();
-    fs::permissions(Settings.OutputFile, fs::perms::owner_write, fs::perm_options::add);
+    const TConversionOutcome refused = RunAsFolderOwner(Folder.Path(), Settings);
+    ExpectFailure(refused, TOutcomeKind::OutputNotOpened, Settings.OutputFile);
+    EXPECT_EQ(ReadBytes(Settings.OutputFile), "previous document");
+    EXPECT_EQ(Folder.CountEntries(), 2u);
 
-    ExpectFailure(run.Outcome, TOutcomeKind::OutputNotOpened, Settings.OutputFile);
-    EXPECT_EQ(run.Document, "previous document");
+    // Writable again, the same file is replaced by the same user: the refusal
+    // came from the missing write permission alone.
+    fs::permissions(Settings.OutputFile, fs::perms::owner_write, fs::perm_options::add);
+    ExpectComplete(RunAsFolderOwner(Folder.Path(), Settings));
+    EXPECT_EQ(ReadBytes(Settings.OutputFile), Expected("8.504167,47.508333,500\n"));
     EXPECT_EQ(Folder.CountEntries(), 2u);
 }
 
-TEST_F(ConversionRunTest, NumbersDoNotFollowTheLocale) {
-    // Windows users commonly have a decimal comma, which the C library's own
-    // number reading and printing would follow.
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    bool commaLocale = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252"}) {
-        if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
-            commaLocale = true;
-            break;
+#ifndef __EMSCRIPTEN__
+// Makes a locale whose decimal point is a comma the C library's, and puts the
+// one before back when it goes. With glibc the locale is compiled with
+// localedef from the system's locale sources (Debian's package locales) into
+// a folder of its own, which LOCPATH names: no locale need be installed, and
+// no system setting changes. Elsewhere it is one the system has (Windows has
+// German_Germany.1252 everywhere).
+class TCommaLocale {
+public:
+    explicit TCommaLocale(const fs::path& folder) : Saved(std::setlocale(LC_ALL, nullptr)) {
+#ifdef __GLIBC__
+        if (const char* path = std::getenv("LOCPATH")) {
+            SavedLocalePath = path;
+        }
+        fs::create_directories(folder);
+        const fs::path report = folder / "localedef.txt";
+        // -c: a locale made with warnings (there are some in the sources) is
+        // still made; whether it works is asked below.
+        const std::string command = "localedef -c -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
+                                    "' >'" + report.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        // Named only once made: with LOCPATH set glibc no longer looks into
+        // the installed locales' archive.
+        if (fs::exists(folder / "de_DE.UTF-8")) {
+            setenv("LOCPATH", folder.c_str(), 1);
+        }
+        Problem = "localedef -i de_DE -f UTF-8 (needs the package locales) ended with " + std::to_string(status) +
+                  ": " + ReadBytes(report);
+#else
+        static_cast<void>(folder);
+        Problem = "none of de_DE.UTF-8, de_DE.utf8, German_Germany.1252 is installed";
+#endif
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252"}) {
+            if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
+                Name = name;
+                return;
+            }
         }
     }
-    if (!commaLocale) {
-        std::setlocale(LC_ALL, saved.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma here";
+    ~TCommaLocale() {
+        std::setlocale(LC_ALL, Saved.c_str());
+#ifdef __GLIBC__
+        if (SavedLocalePath.empty()) {
+            unsetenv("LOCPATH");
+        } else {
+            setenv("LOCPATH", SavedLocalePath.c_str(), 1);
+        }
+#endif
     }
-    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
-    const TRun run = Run();
-    std::setlocale(LC_ALL, saved.c_str());
+    TCommaLocale(const TCommaLocale&) = delete;
+    TCommaLocale& operator=(const TCommaLocale&) = delete;
+
+    std::string Name;     // empty when no such locale could be made active
+    std::string Problem;  // why not, then
+
+private:
+    std::string Saved;
+    std::string SavedLocalePath;
+};
+
+// Windows users commonly have a decimal comma, which the C library's own
+// number reading and printing would follow. The second record's coordinates
+// have more digits than the quick reading takes, so they go to the general
+// reader. (Emscripten's C library reads and prints numbers alike in every
+// locale: there is nothing to hold there.)
+TEST_F(ConversionRunTest, NumbersDoNotFollowTheLocale) {
+    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
+                                            Record("510", "4730.50000000000000000000001", "N",
+                                                   "830.250000000000000000000001", "E", "1"))};
+    TRun run;
+    {
+        const TCommaLocale commaLocale(Folder / "locale");
+        ASSERT_FALSE(commaLocale.Name.empty()) << commaLocale.Problem;
+        char printed[16];
+        std::snprintf(printed, sizeof printed, "%.1f", 0.5);
+        ASSERT_STREQ(printed, "0,5") << "in " << commaLocale.Name;
+        run = Run();
+    }
     ExpectComplete(run.Outcome);
-    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n"));
+    EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.504167,47.508333,510\n"));
 }
+#endif
 
 TEST_F(ConversionRunTest, SameInputTwice) {
     const fs::path log = Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"));

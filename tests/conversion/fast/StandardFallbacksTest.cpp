@@ -60,6 +60,9 @@ TEST(StandardFallbacks, ReadsWhatFromCharsReads) {
     }
 }
 
+// Not built for Windows, where the printf stand-in is never used: it serves C
+// libraries whose printf rounds correctly.
+#if !defined(_WIN32)
 void ExpectWritesAsToChars(double value, std::size_t room) {
     std::vector<char> expected(room + 1, '#');
     std::vector<char> actual(room + 1, '#');
@@ -79,9 +82,6 @@ void ExpectWritesAsToChars(double value, std::size_t room) {
 // Ties at the sixth decimal, the ends of the range, infinities and NaN, a
 // room too small for the text, and a spread of every kind of bits.
 TEST(StandardFallbacks, WritesWhatToCharsWritesInSixDecimals) {
-#if defined(_WIN32)
-    GTEST_SKIP() << "the stand-ins serve C libraries whose printf rounds correctly; not used on Windows";
-#endif
     const double values[] = {0.0, -0.0, 0.0000005, 0.0000015, 0.0000025, 2.5e-7, 1e-300, 4.9e-324, 0.5, 1.0000005,
                              8.504166666666666, -47.508333, 1e15, 1e22, 1.7976931348623157e308,
                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
@@ -99,6 +99,7 @@ TEST(StandardFallbacks, WritesWhatToCharsWritesInSixDecimals) {
         ExpectWritesAsToChars(value, 330);
     }
 }
+#endif
 
 }  // namespace
 
