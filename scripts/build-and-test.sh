@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a plain build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the conversion core
+# Checks the sources' layout, then builds everything and runs every test: a
+# plain build, then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the conversion core
 # and altrova-convert cross-built for Windows with their tests run under wine,
 # the web page built with Emscripten and tried in headless Chromium, and the
 # Debian package and the Windows installer installed and tried.
@@ -11,9 +12,11 @@ scripts/install-packages.sh cmake ninja-build g++ libgtest-dev libxml2-dev \
   qt6-base-dev libxcb1-dev fonts-liberation xvfb xauth xdotool xclip imagemagick \
   openbox icewm metacity x11-utils x11-xserver-utils \
   mutter kwin-x11 kwin-wayland kwin-style-breeze weston xwayland qt6-wayland wl-clipboard \
-  desktop-file-utils libxml2-utils dbus at-spi2-core python3-pyatspi orca locales
+  desktop-file-utils libxml2-utils dbus at-spi2-core python3-pyatspi orca locales clang-format
 
 jobs=$(nproc)
+
+scripts/check-style.sh
 
 echo "== Plain build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

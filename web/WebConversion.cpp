@@ -22,6 +22,9 @@
 
 namespace {
 
+// The bodies of EM_JS are JavaScript, which clang-format would take for C++:
+// each is kept out of its reach, between clang-format off and on.
+
 // Reads from the File that WORKERFS mounted at the descriptor, where it lies,
 // and tells the page how many bytes the run has read so far. The browser is
 // asked for a few mebibytes at a time (ReadAheadBytes), as each request
@@ -31,6 +34,7 @@ namespace {
 // instead of ending the whole run. Each buffer is let go at once, by handing
 // it to a message port whose other end is closed: left to the collector, a
 // run over a large log held hundreds of megabytes of them.
+// clang-format off
 EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
     const ReadAheadBytes = 8 * 1024 * 1024;
     try {
@@ -64,6 +68,7 @@ EM_JS(int, ReadFromBrowserFile, (int descriptor, char* buffer, int count), {
         return -1;
     }
 });
+// clang-format on
 
 std::ptrdiff_t ReadInput(std::intptr_t input, char* buffer, std::size_t count) {
     return ReadFromBrowserFile(static_cast<int>(input), buffer, static_cast<int>(count));
@@ -74,6 +79,7 @@ std::ptrdiff_t ReadInput(std::intptr_t input, char* buffer, std::size_t count) {
 // and the offset to write at), each block goes straight into that file as it
 // is made and the tab keeps no copy; otherwise the blocks are kept in
 // Module.documentBlocks.
+// clang-format off
 EM_JS(void, StartDocumentBlocks, (), {
     if (Module.documentSink) {
         Module.documentSink.access.truncate(0);
@@ -82,9 +88,11 @@ EM_JS(void, StartDocumentBlocks, (), {
         Module.documentBlocks = [];
     }
 });
+// clang-format on
 
 // False when the block could not be kept: no memory left for it, or the
 // file refused some of its bytes (no room on the disk).
+// clang-format off
 EM_JS(int, AppendDocumentBlock, (const char* data, int count), {
     try {
         const sink = Module.documentSink;
@@ -99,7 +107,9 @@ EM_JS(int, AppendDocumentBlock, (const char* data, int count), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, DropDocumentBlocks, (), {
     if (Module.documentSink) {
         try {
@@ -112,6 +122,7 @@ EM_JS(void, DropDocumentBlocks, (), {
         Module.documentBlocks = null;
     }
 });
+// clang-format on
 
 bool AppendDocument(const char* data, std::size_t count) {
     return AppendDocumentBlock(data, static_cast<int>(count)) != 0;
@@ -120,16 +131,20 @@ bool AppendDocument(const char* data, std::size_t count) {
 // What the run made, for the page: Module.made = { inputs: [{ records,
 // points }, ...], records, points }, an entry for each input the run opened,
 // in order. Counts reach JavaScript as doubles, exact below 2^53.
+// clang-format off
 EM_JS(void, StartMade, (double records, double points),
       { Module.made = { inputs: [], records: records, points: points }; });
 EM_JS(void, AddInputMade, (double records, double points),
       { Module.made.inputs.push({ records: records, points: points }); });
+// clang-format on
 
 // The sample of the track as Module.track, a Float64Array of longitude,
 // latitude and altitude for each point, copied out of the module's memory;
 // empty when no point was written.
+// clang-format off
 EM_JS(void, SetTrack, (const double* values, int count),
       { Module.track = HEAPF64.slice(values >> 3, (values >> 3) + count); });
+// clang-format on
 
 void HandOverMade(const TConversionOutcome& outcome, const TTrackSample& sample) {
     const TInputMade total = TotalMade(outcome);
@@ -148,7 +163,9 @@ void HandOverMade(const TConversionOutcome& outcome, const TTrackSample& sample)
 
 // The outcome's path as Module.outcomePath, UTF-8 text; empty when it names
 // no file.
+// clang-format off
 EM_JS(void, SetOutcomePath, (const char* path), { Module.outcomePath = UTF8ToString(path); });
+// clang-format on
 
 // The outcome's kind as the page's script names it.
 const char* KindName(TOutcomeKind kind) {
