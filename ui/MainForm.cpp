@@ -26,7 +26,10 @@ TTopForm* TopForm = nullptr;
 
 // The form's description: every position and size in pixels at 96 dpi inside
 // the client area, the captions, hints, tab order and options. Each label
-// follows the control it names.
+// follows the control it names. Laid out by hand, a few fields a line, so
+// that it reads as a table: clang-format would put every field of a long
+// design on a line of its own.
+// clang-format off
 namespace TopFormLayout {
 
 constexpr TFormDesign Form{.Caption = "Altrova 1.0", .Left = 730, .Top = 210, .Width = 577, .Height = 397};
@@ -83,6 +86,7 @@ constexpr TControlDesign BitBtn1{.Left = 472, .Top = 312, .Width = 75, .Height =
                                .Kind = bkClose};
 
 }  // namespace TopFormLayout
+// clang-format on
 
 TTopForm::TTopForm()
     : TForm(TopFormLayout::Form),
