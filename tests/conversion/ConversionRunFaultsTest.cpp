@@ -10,6 +10,9 @@
 #include "RunOutcomes.h"
 #ifndef _WIN32
 #include "UnprivilegedRun.h"
+#ifdef __linux__
+#include "ChildProcess.h"
+#endif
 #endif
 
 #include <gtest/gtest.h>
@@ -31,7 +34,6 @@
 #ifdef __linux__
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -488,21 +490,6 @@ TEST_F(ConversionRunFaultsTest, UnreadableDeviceFile) {
     }
 }
 
-// Writes all of text to a file descriptor; whether it could.
-bool WriteWhole(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-// The exit status of a child that the system gave no mount namespace.
-const int NoMountNamespace = 4;
-
 // Enters a mount namespace of this process's own, so that what it mounts no
 // one outside sees. Root (with CAP_SYS_ADMIN) needs nothing more; anybody
 // else (or root without that capability) first enters a user namespace in
@@ -532,45 +519,7 @@ bool EnterPrivateMountNamespace() {
 // own; nothing when the system gives none. The namespace, and all that is
 // mounted in it, ends with the child.
 std::optional<std::string> InPrivateMountNamespace(const std::function<std::string()>& work) {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return "pipe failed";
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return "fork failed";
-    }
-    if (child == 0) {
-        close(channel[0]);
-        if (!EnterPrivateMountNamespace()) {
-            _exit(NoMountNamespace);
-        }
-        std::string result;
-        try {
-            result = work();
-        } catch (const std::exception& error) {
-            result = std::string("the child's work failed: ") + error.what();
-        }
-        _exit(WriteWhole(channel[1], result) ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string result;
-    char chunk[512];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) {
-        result.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMountNamespace) {
-        return std::nullopt;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "child failed with status " + std::to_string(status);
-    }
-    return result;
+    return InChildProcess(EnterPrivateMountNamespace, work);
 }
 
 // A run into a filesystem of little room, as a child process sees it: the
@@ -605,14 +554,7 @@ std::optional<TSmallDiskRun> RunIntoSmallDisk(const TConversionSettings& setting
     if (!message) {
         return std::nullopt;
     }
-    std::vector<std::string> fields(1);
-    for (const char c : *message) {
-        if (c == '\0') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
+    const std::vector<std::string> fields = NulSeparatedFields(*message);
     if (fields.size() != 6) {
         return TSmallDiskRun{OutcomeFromFields("", "", *message), "", "", 0};
     }

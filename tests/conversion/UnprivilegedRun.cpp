@@ -1,11 +1,14 @@
 #include "UnprivilegedRun.h"
 
+#include "ChildProcess.h"
+
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 std::string OutcomeFields(const TConversionOutcome& outcome) {
@@ -51,47 +54,20 @@ TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
     if (geteuid() != 0) {
         return RunConversion(settings);  // already unprivileged
     }
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return OutcomeFromFields("", "", "pipe failed");
+    const auto becomeUnprivileged = [] {
+        return setgroups(1, &UnprivilegedGroup) == 0 && setgid(UnprivilegedGroup) == 0 &&
+               setuid(UnprivilegedUser) == 0;
+    };
+    const std::optional<std::string> message =
+        InChildProcess(becomeUnprivileged, [&] { return OutcomeFields(RunConversion(settings)); });
+    if (!message) {
+        return OutcomeFromFields("", "", "the child could not become the unprivileged user");
     }
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return OutcomeFromFields("", "", "fork failed");
+    const std::vector<std::string> fields = NulSeparatedFields(*message);
+    if (fields.size() != 4) {
+        return OutcomeFromFields("", "", "no outcome from the child: " + *message);
     }
-    if (child == 0) {
-        close(channel[0]);
-        if (setgroups(1, &UnprivilegedGroup) != 0 || setgid(UnprivilegedGroup) != 0 ||
-            setuid(UnprivilegedUser) != 0) {
-            _exit(2);
-        }
-        const TConversionOutcome outcome = RunConversion(settings);
-        const std::string message = OutcomeFields(outcome);
-        const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
-        _exit(sent ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string message;
-    char chunk[512];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) {
-        message.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return OutcomeFromFields("", "", "child failed with status " + std::to_string(status));
-    }
-    const std::size_t first = message.find('\0');
-    const std::size_t second = message.find('\0', first + 1);
-    const std::size_t third = message.find('\0', second + 1);
-    if (third == std::string::npos) {
-        return OutcomeFromFields("", "", "the child's outcome is cut short: " + message);
-    }
-    return OutcomeFromFields(message.substr(0, first), message.substr(first + 1, second - first - 1),
-                             message.substr(second + 1, third - second - 1));
+    return OutcomeFromFields(fields[0], fields[1], fields[2]);
 }
 
 void GiveToUnprivilegedUser(const std::filesystem::path& folder) {
