@@ -282,8 +282,8 @@ void PrintHeading(const TOptions& options) {
     std::printf("Throughput: median of %d runs [lowest .. highest], taking turns with the baselines.\n"
                 "CPU = user + system time; wc = `wc -l` on the same files; read = 1 MiB reads counting line feeds.\n",
                 options.Repeat);
-    std::printf("%-22s %-23s %19s %19s %15s %7s %21s %21s\n", "input", "mode", "CPU MB/s", "wall MB/s",
-                "records/s (M)", "wc MB/s", "CPU ratio to wc", "wall ratio to read");
+    std::printf("%-22s %-23s %19s %19s %15s %7s %21s %21s\n", "input", "mode", "CPU MB/s", "wall MB/s", "records/s (M)",
+                "wc MB/s", "CPU ratio to wc", "wall ratio to read");
 }
 
 void MeasureInput(const TOptions& options, const TInput& input) {

@@ -15,7 +15,8 @@ void AppendDegreesMinutes(std::string& out, std::int64_t units, int degreeDigits
 }  // namespace
 
 TLoggerLogGenerator::TLoggerLogGenerator(std::uint64_t seed, const TLoggerLogShape& shape)
-    : Random(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL), Shape(shape) {
+    : Random(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL),
+      Shape(shape) {
     TenthsOfDay = Random.Between(8 * 36000, 12 * 36000);
     LatitudeUnits = Random.Between(10 * UnitsPerDegree, 60 * UnitsPerDegree);
     LongitudeUnits = Random.Between(1 * UnitsPerDegree, 170 * UnitsPerDegree);

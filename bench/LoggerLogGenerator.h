@@ -27,12 +27,11 @@ public:
     void AppendLine(std::string& out);
 
 private:
-
     TLogRandom Random;
     TLoggerLogShape Shape;
     std::int64_t Index = 0;
     std::int64_t TenthsOfDay = 0;
-    std::int64_t LatitudeUnits = 0;   // ten-thousandths of a minute
+    std::int64_t LatitudeUnits = 0;  // ten-thousandths of a minute
     std::int64_t LongitudeUnits = 0;
     std::int64_t AltitudeMetres = 0;
 };

@@ -61,7 +61,7 @@ void PlaceLateBlank(std::string (&fields)[18], std::int64_t variant, std::int64_
 // characters.
 void AlignFieldAtBoundary(std::string (&fields)[18], std::size_t field, std::size_t boundary) {
     constexpr std::size_t SeparatorSize = 2;  // ", "
-    auto begin = [&](std::size_t i) {  // just after the comma before field i
+    auto begin = [&](std::size_t i) {         // just after the comma before field i
         std::size_t at = 0;
         for (std::size_t k = 0; k < i; ++k) {
             at += fields[k].size() + SeparatorSize;
@@ -89,7 +89,8 @@ void AlignFieldAtBoundary(std::string (&fields)[18], std::size_t field, std::siz
 }  // namespace
 
 TTrackLogGenerator::TTrackLogGenerator(std::uint64_t seed, bool feetHeader)
-    : Random(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL), Feet(feetHeader) {
+    : Random(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL),
+      Feet(feetHeader) {
     StartFlight();
 }
 
@@ -106,8 +107,10 @@ void TTrackLogGenerator::StartFlight() {
     South = Random.Between(0, 1) == 1;
     West = Random.Between(0, 1) == 1;
     const bool nearZero = Random.Between(0, 9) == 0;
-    LatitudeMicroMinutes = nearZero ? Random.Between(0, 2 * UnitsPerMinute) : Random.Between(UnitsPerDegree, 66 * UnitsPerDegree);
-    LongitudeMicroMinutes = nearZero ? Random.Between(0, 2 * UnitsPerMinute) : Random.Between(UnitsPerDegree, 179 * UnitsPerDegree);
+    LatitudeMicroMinutes = nearZero ? Random.Between(0, 2 * UnitsPerMinute)
+                                    : Random.Between(UnitsPerDegree, 66 * UnitsPerDegree);
+    LongitudeMicroMinutes = nearZero ? Random.Between(0, 2 * UnitsPerMinute)
+                                     : Random.Between(UnitsPerDegree, 179 * UnitsPerDegree);
     HeadingTenths = Random.Between(0, 3599);
     AltitudeMetres = Random.Between(-30, 2500);
     ClimbTenths = 0;
@@ -119,15 +122,17 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
     // Move on: a turning, climbing and sinking glider at about 100 km/h.
     HeadingTenths = (HeadingTenths + Random.Between(-60, 60) + 3600) % 3600;
     const std::int64_t step = Random.Between(1000, 2000);  // units per record
-    const std::int64_t quarter = HeadingTenths / 900;     // a coarse but plausible direction
+    const std::int64_t quarter = HeadingTenths / 900;      // a coarse but plausible direction
     const std::int64_t along = (quarter % 2 == 0) ? step : -step;
     if (quarter < 2) {
         LatitudeMicroMinutes += along;
     } else {
         LongitudeMicroMinutes += along;
     }
-    LatitudeMicroMinutes = std::min<std::int64_t>(std::max<std::int64_t>(LatitudeMicroMinutes, 0), 90 * UnitsPerDegree - 1);
-    LongitudeMicroMinutes = std::min<std::int64_t>(std::max<std::int64_t>(LongitudeMicroMinutes, 0), 180 * UnitsPerDegree - 1);
+    LatitudeMicroMinutes =
+        std::min<std::int64_t>(std::max<std::int64_t>(LatitudeMicroMinutes, 0), 90 * UnitsPerDegree - 1);
+    LongitudeMicroMinutes =
+        std::min<std::int64_t>(std::max<std::int64_t>(LongitudeMicroMinutes, 0), 180 * UnitsPerDegree - 1);
     ClimbTenths = std::min<std::int64_t>(std::max<std::int64_t>(ClimbTenths * 7 / 8 + Random.Between(-8, 8), -50), 50);
     AltitudeMetres = std::min<std::int64_t>(std::max<std::int64_t>(AltitudeMetres + ClimbTenths / 10, -50), 6000);
     SecondsOfDay = (SecondsOfDay + 1) % 86400;
@@ -141,9 +146,7 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
     const std::int64_t style = lateBlank ? 0 : aligned ? 6 : Random.Between(0, 9);
     const char* const separator = style < 6 ? "," : style < 9 ? ", " : " ,\t";
     const int decimals = static_cast<int>(3 + LineNumber % 3);
-    auto altitudeText = [&](std::int64_t metres) {
-        return Feet ? metres * 32808 / 10000 : metres;
-    };
+    auto altitudeText = [&](std::int64_t metres) { return Feet ? metres * 32808 / 10000 : metres; };
 
     std::string fields[18];
     std::string* f = fields;
@@ -196,7 +199,8 @@ void TTrackLogGenerator::AppendRecord(std::string& out) {
         PlaceLateBlank(fields, kind % 4, 64 * Random.Between(1, 3) + Random.Between(-1, 1));
     }
     if (aligned) {
-        AlignFieldAtBoundary(fields, static_cast<std::size_t>(10 + kind % 4), static_cast<std::size_t>(64 * Random.Between(1, 2)));
+        AlignFieldAtBoundary(fields, static_cast<std::size_t>(10 + kind % 4),
+                             static_cast<std::size_t>(64 * Random.Between(1, 2)));
     }
     if (kind == 14) {
         f[12].insert(2, "\t");  // a tab inside a number is removed like a blank

@@ -11,14 +11,12 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv)
-{
+TApplication::TApplication(int& argc, char** argv) {
     Application = this;
     StartWindowSystem(argc, argv);
 }
 
-TApplication::~TApplication()
-{
+TApplication::~TApplication() {
     // The forms go while the window system still runs.
     Forms.clear();
     Handle.reset();
@@ -26,26 +24,22 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form)
-{
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     if (Forms.empty())
         SetMainWindow(*form);
     Forms.push_back(std::move(form));
 }
 
-void TApplication::Run()
-{
+void TApplication::Run() {
     if (!Forms.empty())
         RunMessageLoop();
 }
 
-void TApplication::ShowException(const std::exception& error)
-{
+void TApplication::ShowException(const std::exception& error) {
     ShowMessage(error.what(), ApplicationTitle, TMessageKind::Stop);
 }
 
-void TApplication::HandleException()
-{
+void TApplication::HandleException() {
     try {
         throw;
     } catch (const std::exception& error) {
@@ -55,8 +49,7 @@ void TApplication::HandleException()
     }
 }
 
-void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
-{
+void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) {
     ++DispatchDepth;
     try {
         handler(sender);
@@ -67,14 +60,12 @@ void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender)
         CloseHeldForms();
 }
 
-void TApplication::HoldClose(TForm* form)
-{
+void TApplication::HoldClose(TForm* form) {
     if (std::find(HeldCloses.begin(), HeldCloses.end(), form) == HeldCloses.end())
         HeldCloses.push_back(form);
 }
 
-void TApplication::CloseHeldForms()
-{
+void TApplication::CloseHeldForms() {
     const std::vector<TForm*> held = std::move(HeldCloses);
     HeldCloses.clear();
     for (TForm* form : held)

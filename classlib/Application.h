@@ -17,8 +17,8 @@
 
 // What a message box says about its text, shown as its icon.
 enum class TMessageKind {
-    Plain,    // no icon
-    Stop,     // an error
+    Plain,  // no icon
+    Stop,   // an error
     Warning,
 };
 
@@ -33,8 +33,7 @@ public:
 
     // Makes a form; the first one made is the main form.
     template <class TFormClass>
-    void CreateForm(TFormClass*& reference)
-    {
+    void CreateForm(TFormClass*& reference) {
         auto form = std::make_unique<TFormClass>();
         reference = form.get();
         AdoptForm(std::move(form));

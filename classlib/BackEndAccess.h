@@ -5,14 +5,12 @@
 
 struct TBackEndAccess {
     template <class TClass>
-    static typename TClass::TImpl& Impl(const TClass& object)
-    {
+    static typename TClass::TImpl& Impl(const TClass& object) {
         return *object.Handle;
     }
 };
 
 template <class TClass>
-typename TClass::TImpl& ImplOf(const TClass& object)
-{
+typename TClass::TImpl& ImplOf(const TClass& object) {
     return TBackEndAccess::Impl(object);
 }

@@ -1,18 +1,13 @@
 #include "Classes.h"
 
-TComponent::TComponent(TComponent* owner)
-{
+TComponent::TComponent(TComponent* owner) {
     if (owner)
         owner->Components.push_back(this);
 }
 
-TComponent::~TComponent()
-{
-    DestroyComponents();
-}
+TComponent::~TComponent() { DestroyComponents(); }
 
-void TComponent::DestroyComponents()
-{
+void TComponent::DestroyComponents() {
     while (!Components.empty()) {
         TComponent* last = Components.back();
         Components.pop_back();

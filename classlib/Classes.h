@@ -51,14 +51,9 @@ public:
     TNotifyEvent() = default;
     template <class TOwner>
     TNotifyEvent(TOwner* owner, void (TOwner::*method)(TObject* sender))
-        : Call([owner, method](TObject* sender) { (owner->*method)(sender); })
-    {
-    }
+        : Call([owner, method](TObject* sender) { (owner->*method)(sender); }) {}
     template <class TCallable>
-        requires std::is_invocable_v<TCallable, TObject*>
-    TNotifyEvent(TCallable callable) : Call(std::move(callable))
-    {
-    }
+    requires std::is_invocable_v<TCallable, TObject*> TNotifyEvent(TCallable callable) : Call(std::move(callable)) {}
 
     explicit operator bool() const { return static_cast<bool>(Call); }
     void operator()(TObject* sender) const { Call(sender); }

@@ -26,20 +26,20 @@ struct TControlDesign {
     int Top = 0;
     int Width = 0;
     int Height = 0;
-    std::string_view Caption = {};          // the caption, or the initial text of an edit box
-    int TabOrder = NoTabStop;          // position in the tab order, from 0
-    std::string_view Hint = {};             // shown as a tooltip; empty for none
+    std::string_view Caption = {};  // the caption, or the initial text of an edit box
+    int TabOrder = NoTabStop;       // position in the tab order, from 0
+    std::string_view Hint = {};     // shown as a tooltip; empty for none
     TAlignment Alignment = taLeftJustify;
     std::span<const char* const> Items = {};  // the items of a radio group
-    int ItemIndex = -1;                // the radio item selected at first
-    int ItemHeight = 0;                // the height of a list box's items
-    TGlyphSizes Glyph = {};            // a button's picture; empty for none
-    int NumGlyphs = 1;                 // how many looks each drawing holds
+    int ItemIndex = -1;                       // the radio item selected at first
+    int ItemHeight = 0;                       // the height of a list box's items
+    TGlyphSizes Glyph = {};                   // a button's picture; empty for none
+    int NumGlyphs = 1;                        // how many looks each drawing holds
     TBitBtnKind Kind = bkCustom;
-    bool Default = false;              // the form's default button
-    bool WordWrap = true;              // multi-line text boxes only
-    bool AutoSize = true;              // labels: sized to the caption from the left, top corner;
-                                       // false keeps the design's size
+    bool Default = false;  // the form's default button
+    bool WordWrap = true;  // multi-line text boxes only
+    bool AutoSize = true;  // labels: sized to the caption from the left, top corner;
+                           // false keeps the design's size
     // Labels: the design of the control the label names. Assistive tools
     // then speak the label's caption as that control's name. The form finds
     // the control by the address of its design, so both designs must live

@@ -19,7 +19,7 @@ enum TOpenOption : unsigned {
     ofHideReadOnly = 1u << 1,     // no read-only check box (the dialogs never show one)
     ofPathMustExist = 1u << 2,
     ofFileMustExist = 1u << 3,
-    ofEnableSizing = 1u << 4,     // the dialog can be resized
+    ofEnableSizing = 1u << 4,  // the dialog can be resized
 };
 
 struct TDialogDesign {

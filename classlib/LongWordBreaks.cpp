@@ -10,21 +10,14 @@ namespace {
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 constexpr char32_t ZeroWidthJoiner = 0x200D;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsFolderSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Code points that join the character ahead of them into one that shows as
 // one: a line that ended before them would leave a bare mark at the start of
 // the next.
-bool JoinsThePrevious(char32_t code)
-{
+bool JoinsThePrevious(char32_t code) {
     static constexpr std::pair<char32_t, char32_t> JoiningMarks[] = {
         {0x0300, 0x036F},    // combining diacritical marks
         {0x0483, 0x0489},    // Cyrillic combining marks
@@ -51,13 +44,14 @@ struct TCharacter {
 // The character that starts at `at`. An ill-formed sequence is taken one
 // byte, or as far as it goes, at a time, as U+FFFD, so that every byte
 // belongs to exactly one character.
-TCharacter NextCharacter(std::string_view text, std::size_t at)
-{
+TCharacter NextCharacter(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80)
         return {at + 1, lead};
-    const std::size_t length = lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xF0 && lead < 0xF5 ? 4 : 1;
+    const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 1;
     char32_t code = lead & (0x7F >> length);
     std::size_t end = at + 1;
     for (; end < at + length && end < text.size(); ++end) {
@@ -73,8 +67,7 @@ TCharacter NextCharacter(std::string_view text, std::size_t at)
 
 // The offsets inside the run [start, end) after which its line may end,
 // followed by end itself.
-std::vector<std::size_t> LineEndsOf(std::string_view text, std::size_t start, std::size_t end)
-{
+std::vector<std::size_t> LineEndsOf(std::string_view text, std::size_t start, std::size_t end) {
     std::vector<std::size_t> ends;
     TCharacter previous = NextCharacter(text, start);
     while (previous.End < end) {
@@ -89,8 +82,7 @@ std::vector<std::size_t> LineEndsOf(std::string_view text, std::size_t start, st
 
 // Appends the breaks of the run [start, end), which is wider than the line.
 void BreakRun(std::string_view text, std::size_t start, std::size_t end, int lineWidth, const TTextWidth& widthOf,
-              std::vector<std::size_t>& breaks)
-{
+              std::vector<std::size_t>& breaks) {
     const std::vector<std::size_t> ends = LineEndsOf(text, start, end);
     const std::size_t last = ends.size() - 1;
     std::size_t lineStart = start;
@@ -139,8 +131,7 @@ void BreakRun(std::string_view text, std::size_t start, std::size_t end, int lin
 
 }  // namespace
 
-std::vector<std::size_t> LongWordBreaks(std::string_view text, int lineWidth, const TTextWidth& widthOf)
-{
+std::vector<std::size_t> LongWordBreaks(std::string_view text, int lineWidth, const TTextWidth& widthOf) {
     assert(lineWidth > 0);
     std::vector<std::size_t> breaks;
     std::size_t start = 0;
@@ -159,8 +150,7 @@ std::vector<std::size_t> LongWordBreaks(std::string_view text, int lineWidth, co
     return breaks;
 }
 
-std::string WithBreaksAt(std::string_view text, const std::vector<std::size_t>& breaks, std::string_view breakMark)
-{
+std::string WithBreaksAt(std::string_view text, const std::vector<std::size_t>& breaks, std::string_view breakMark) {
     std::string shown;
     shown.reserve(text.size() + breaks.size() * breakMark.size());
     std::size_t from = 0;

@@ -5,8 +5,7 @@
 #include "Application.h"
 #include "ProcessEntry.h"
 
-int RunProgram(int& argc, char** argv)
-{
+int RunProgram(int& argc, char** argv) {
     TApplication application(argc, argv);
     return WinMain();
 }

@@ -4,8 +4,7 @@ namespace {
 
 // One axis: the window's start moved back to end inside the area, then
 // forward to start inside it, which wins when the window is the larger.
-int FitStart(int start, int length, int areaStart, int areaLength)
-{
+int FitStart(int start, int length, int areaStart, int areaLength) {
     // In 64 bits, so no sum of screen coordinates can overflow.
     const long long areaEnd = static_cast<long long>(areaStart) + areaLength;
     long long fitted = start;
@@ -18,8 +17,7 @@ int FitStart(int start, int length, int areaStart, int areaLength)
 
 }  // namespace
 
-TScreenRect FitIntoArea(const TScreenRect& window, const TScreenRect& area)
-{
+TScreenRect FitIntoArea(const TScreenRect& window, const TScreenRect& area) {
     return {FitStart(window.Left, window.Width, area.Left, area.Width),
             FitStart(window.Top, window.Height, area.Top, area.Height), window.Width, window.Height};
 }

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::uint32_t ReadXpmColour(const char* colour)
-{
+std::uint32_t ReadXpmColour(const char* colour) {
     if (std::strcmp(colour, "None") == 0 || std::strcmp(colour, "none") == 0)
         return 0;
     unsigned rgb = 0;
@@ -20,8 +19,7 @@ std::uint32_t ReadXpmColour(const char* colour)
 
 }  // namespace
 
-TXpmImage ReadXpm(const char* const* xpm)
-{
+TXpmImage ReadXpm(const char* const* xpm) {
     TXpmImage image;
     int colours = 0, charsPerPixel = 0;
     if (std::sscanf(xpm[0], "%d %d %d %d", &image.Width, &image.Height, &colours, &charsPerPixel) != 4 ||
@@ -52,8 +50,7 @@ TXpmImage ReadXpm(const char* const* xpm)
     return image;
 }
 
-std::vector<TXpmImage> SplitGlyphLooks(const TXpmImage& picture, int count)
-{
+std::vector<TXpmImage> SplitGlyphLooks(const TXpmImage& picture, int count) {
     if (count < 1 || picture.Width % count != 0)
         throw std::invalid_argument("a picture's looks must be equally wide");
     const int width = picture.Width / count;
@@ -75,8 +72,7 @@ std::vector<TXpmImage> SplitGlyphLooks(const TXpmImage& picture, int count)
     return looks;
 }
 
-TXpmImage ScaledXpm(const TXpmImage& picture, int width, int height)
-{
+TXpmImage ScaledXpm(const TXpmImage& picture, int width, int height) {
     if (width == picture.Width && height == picture.Height)
         return picture;
     TXpmImage scaled{width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height))};
@@ -91,8 +87,7 @@ TXpmImage ScaledXpm(const TXpmImage& picture, int width, int height)
     return scaled;
 }
 
-std::vector<TXpmImage> GlyphLooksAtSize(std::span<const char* const* const> drawings, int count, int size)
-{
+std::vector<TXpmImage> GlyphLooksAtSize(std::span<const char* const* const> drawings, int count, int size) {
     if (drawings.empty())
         throw std::invalid_argument("a picture needs one drawing at least");
     TXpmImage drawing;

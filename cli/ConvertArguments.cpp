@@ -78,12 +78,8 @@ std::optional<std::string> Apply(TOption option, const std::string& value, TPars
             }
         }
         return "--altitude takes barometer, gps or ground, not '" + value + "'";
-    case TOption::Feet:
-        request.ForceFeet = true;
-        break;
-    case TOption::Offset:
-        request.ZOffset = ReadZOffset(value.c_str());
-        break;
+    case TOption::Feet: request.ForceFeet = true; break;
+    case TOption::Offset: request.ZOffset = ReadZOffset(value.c_str()); break;
     case TOption::Description:
         // Only a POSIX command line can hand over bytes that are no text;
         // they are refused rather than written as replacement characters.
@@ -97,12 +93,9 @@ std::optional<std::string> Apply(TOption option, const std::string& value, TPars
         request.DescriptionFile = value;
         request.HasDescriptionFile = true;
         break;
-    case TOption::Verbose:
-        request.Verbose = true;
-        break;
+    case TOption::Verbose: request.Verbose = true; break;
     case TOption::Help:
-    case TOption::Version:
-        break;
+    case TOption::Version: break;
     }
     return std::nullopt;
 }

@@ -22,16 +22,16 @@ enum class TConvertAction { Convert, ShowHelp, ShowVersion, UsageError };
 
 struct TConvertRequest {
     TConvertAction Action = TConvertAction::Convert;
-    std::string UsageError;                 // what is wrong, for UsageError
-    std::vector<std::string> InputFiles;    // in the order given
+    std::string UsageError;               // what is wrong, for UsageError
+    std::vector<std::string> InputFiles;  // in the order given
     std::string OutputFile;
     TAltitudeSource AltitudeSource = asBarometer;
     bool ForceFeet = false;
-    std::int32_t ZOffset = 0;               // read like the window's ZOffset box
-    std::string Description;                // taken whole, default empty
-    std::string DescriptionFile;            // read at run time when named
+    std::int32_t ZOffset = 0;     // read like the window's ZOffset box
+    std::string Description;      // taken whole, default empty
+    std::string DescriptionFile;  // read at run time when named
     bool HasDescriptionFile = false;
-    bool Verbose = false;                   // tell what was made of each input
+    bool Verbose = false;  // tell what was made of each input
 };
 
 // The arguments after the program's name. --help and --version win as soon as

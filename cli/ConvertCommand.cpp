@@ -20,46 +20,43 @@
 
 namespace {
 
-const std::string Usage =
-    std::string("Usage: ") + ConvertProgramName +
-    " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]\n"
-    "       [--description TEXT | --description-file FILE] [-v] [--] INPUT...\n";
+const std::string Usage = std::string("Usage: ") + ConvertProgramName +
+                          " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]\n"
+                          "       [--description TEXT | --description-file FILE] [-v] [--] INPUT...\n";
 
-const std::string Help =
-    Usage +
-    "\n"
-    "Converts flight logs (comma-separated text, a header line first) into one\n"
-    "KML 2.2 document that shows the whole flight as a single 3-D path.\n"
-    "\n"
-    "  -o, --output=OUTPUT      the KML file to create or replace; - for standard\n"
-    "                           output\n"
-    "  --altitude=SOURCE        barometer (default), gps, or ground to clamp the\n"
-    "                           path to the ground (walks and drives)\n"
-    "  --feet                   convert every altitude from feet to metres\n"
-    "  --offset=N               whole metres added to every altitude\n"
-    "  --description=TEXT       the document's name, UTF-8 text (default: empty)\n"
-    "  --description-file=FILE  take the document's name from FILE, whole: UTF-8\n"
-    "                           text (a byte-order mark is dropped), UTF-16 with\n"
-    "                           a byte-order mark, or on Windows text in the\n"
-    "                           system's ANSI code page; other text is refused\n"
-    "  -v, --verbose            say on standard error what was made: for each\n"
-    "                           input its records (the lines after the header)\n"
-    "                           and the track points written, then the totals\n"
-    "  -h, --help               show this help and exit\n"
-    "  --version                show the version and exit\n"
-    "\n"
-    "OUTPUT is written under a temporary name (or none) and replaces the file\n"
-    "only once the document is complete; it may not be one of the logs, under\n"
-    "any name. A pipe, a device, a socket or standard output is written\n"
-    "directly, and may hold part of a document when the conversion fails;\n"
-    "on Windows NUL, CON and the other device names given alone are devices.\n"
-    "A run stopped by Ctrl+C leaves OUTPUT as it was.\n"
-    "\n"
-    "The logs are read in the order given. A conversion that writes no track\n"
-    "point at all (no log held a usable record) says so on standard error as a\n"
-    "warning, and still writes the document. Exit status: 0 when the conversion\n"
-    "is complete, 1 when a file cannot be opened, read or written (the message\n"
-    "says which; OUTPUT is then left as it was), 2 for a usage error.\n";
+const std::string Help = Usage + "\n"
+                                 "Converts flight logs (comma-separated text, a header line first) into one\n"
+                                 "KML 2.2 document that shows the whole flight as a single 3-D path.\n"
+                                 "\n"
+                                 "  -o, --output=OUTPUT      the KML file to create or replace; - for standard\n"
+                                 "                           output\n"
+                                 "  --altitude=SOURCE        barometer (default), gps, or ground to clamp the\n"
+                                 "                           path to the ground (walks and drives)\n"
+                                 "  --feet                   convert every altitude from feet to metres\n"
+                                 "  --offset=N               whole metres added to every altitude\n"
+                                 "  --description=TEXT       the document's name, UTF-8 text (default: empty)\n"
+                                 "  --description-file=FILE  take the document's name from FILE, whole: UTF-8\n"
+                                 "                           text (a byte-order mark is dropped), UTF-16 with\n"
+                                 "                           a byte-order mark, or on Windows text in the\n"
+                                 "                           system's ANSI code page; other text is refused\n"
+                                 "  -v, --verbose            say on standard error what was made: for each\n"
+                                 "                           input its records (the lines after the header)\n"
+                                 "                           and the track points written, then the totals\n"
+                                 "  -h, --help               show this help and exit\n"
+                                 "  --version                show the version and exit\n"
+                                 "\n"
+                                 "OUTPUT is written under a temporary name (or none) and replaces the file\n"
+                                 "only once the document is complete; it may not be one of the logs, under\n"
+                                 "any name. A pipe, a device, a socket or standard output is written\n"
+                                 "directly, and may hold part of a document when the conversion fails;\n"
+                                 "on Windows NUL, CON and the other device names given alone are devices.\n"
+                                 "A run stopped by Ctrl+C leaves OUTPUT as it was.\n"
+                                 "\n"
+                                 "The logs are read in the order given. A conversion that writes no track\n"
+                                 "point at all (no log held a usable record) says so on standard error as a\n"
+                                 "warning, and still writes the document. Exit status: 0 when the conversion\n"
+                                 "is complete, 1 when a file cannot be opened, read or written (the message\n"
+                                 "says which; OUTPUT is then left as it was), 2 for a usage error.\n";
 
 TCommandResult Warning(const std::string& text) {
     return {ExitWarning, "", std::string(ConvertProgramName) + ": " + text + "\n"};
@@ -112,17 +109,12 @@ std::string MadeReport(const std::vector<std::string>& inputs, const TConversion
 std::string FailureText(const TConversionOutcome& outcome) {
     const std::string file = Utf8FromPath(outcome.Path);
     switch (outcome.Kind) {
-    case TOutcomeKind::OutputIsAnInput:
-        return "Unable to write " + file + ": it is also an input";
+    case TOutcomeKind::OutputIsAnInput: return "Unable to write " + file + ": it is also an input";
     case TOutcomeKind::OutputNotOpened:
-    case TOutcomeKind::InputNotOpened:
-        return "Unable to open " + file;
-    case TOutcomeKind::ReadFailed:
-        return "Unable to read " + file;
-    case TOutcomeKind::WriteFailed:
-        return "Unable to write " + file;
-    case TOutcomeKind::Complete:
-        break;
+    case TOutcomeKind::InputNotOpened: return "Unable to open " + file;
+    case TOutcomeKind::ReadFailed: return "Unable to read " + file;
+    case TOutcomeKind::WriteFailed: return "Unable to write " + file;
+    case TOutcomeKind::Complete: break;
     }
     return "The conversion did not complete";
 }
@@ -132,12 +124,9 @@ std::string FailureText(const TConversionOutcome& outcome) {
 std::optional<std::string> ReadDescriptionFile(const std::string& name, std::string& description) {
     std::string bytes;
     switch (ReadFileBytes(PathFromUtf8(name), bytes)) {
-    case TFileRead::NotOpened:
-        return "Unable to open " + name;
-    case TFileRead::NotRead:
-        return "Unable to read " + name;
-    case TFileRead::Complete:
-        break;
+    case TFileRead::NotOpened: return "Unable to open " + name;
+    case TFileRead::NotRead: return "Unable to read " + name;
+    case TFileRead::Complete: break;
     }
     std::optional<std::string> text = DescriptionFromFileBytes(bytes);
     if (!text) {
@@ -150,16 +139,14 @@ std::optional<std::string> ReadDescriptionFile(const std::string& name, std::str
 TCommandResult RunCommand(const std::vector<std::string>& arguments) {
     TConvertRequest request = ParseConvertArguments(arguments);
     switch (request.Action) {
-    case TConvertAction::ShowHelp:
-        return {ExitCompleted, Help, ""};
+    case TConvertAction::ShowHelp: return {ExitCompleted, Help, ""};
     case TConvertAction::ShowVersion:
         return {ExitCompleted, std::string(ConvertProgramName) + " " + ALTROVA_VERSION + "\n", ""};
     case TConvertAction::UsageError:
         return {ExitUsage, "",
                 std::string(ConvertProgramName) + ": " + request.UsageError + "\n" + Usage + "Try '" +
                     ConvertProgramName + " --help' for more information.\n"};
-    case TConvertAction::Convert:
-        break;
+    case TConvertAction::Convert: break;
     }
 
     TConversionSettings settings;
@@ -173,8 +160,7 @@ TCommandResult RunCommand(const std::vector<std::string>& arguments) {
     for (const std::string& input : request.InputFiles) {
         settings.InputFiles.push_back(PathFromUtf8(input));
     }
-    settings.OutputFile =
-        request.OutputFile == "-" ? StandardOutputPath() : PathFromUtf8(request.OutputFile);
+    settings.OutputFile = request.OutputFile == "-" ? StandardOutputPath() : PathFromUtf8(request.OutputFile);
     settings.AltitudeSource = request.AltitudeSource;
     settings.ForceFeet = request.ForceFeet;
     settings.ZOffset = request.ZOffset;

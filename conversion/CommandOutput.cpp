@@ -2,10 +2,6 @@
 
 #include "files/PlatformFiles.h"
 
-const std::filesystem::path& StandardOutputPath() {
-    return PlatformFiles::StandardOutput();
-}
+const std::filesystem::path& StandardOutputPath() { return PlatformFiles::StandardOutput(); }
 
-void RemoveTemporaryWhenStopped() {
-    PlatformFiles::RemoveTemporaryWhenStopped();
-}
+void RemoveTemporaryWhenStopped() { PlatformFiles::RemoveTemporaryWhenStopped(); }

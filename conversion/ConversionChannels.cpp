@@ -27,13 +27,9 @@ bool WriteAll(TFileHandle file, const char* data, std::size_t count) {
     return Active->AppendDocument(data, count);
 }
 
-bool FlushToDisk(TFileHandle file) {
-    return file == DocumentHandle || PlatformFileCalls().FlushToDisk(file);
-}
+bool FlushToDisk(TFileHandle file) { return file == DocumentHandle || PlatformFileCalls().FlushToDisk(file); }
 
-bool CloseFile(TFileHandle file) {
-    return file == DocumentHandle || PlatformFileCalls().CloseFile(file);
-}
+bool CloseFile(TFileHandle file) { return file == DocumentHandle || PlatformFileCalls().CloseFile(file); }
 
 bool BeginDocument(const std::filesystem::path& target, TReplacement& replacement) {
     replacement = TReplacement{};

@@ -18,17 +18,12 @@ namespace {
 // The window's words for each kind of outcome.
 std::string WindowText(TOutcomeKind kind, const std::filesystem::path& path) {
     switch (kind) {
-    case TOutcomeKind::Complete:
-        return "Conversion Complete";
-    case TOutcomeKind::OutputIsAnInput:
-        return "Unable to write " + Utf8FromPath(path) + ": it is also an input";
+    case TOutcomeKind::Complete: return "Conversion Complete";
+    case TOutcomeKind::OutputIsAnInput: return "Unable to write " + Utf8FromPath(path) + ": it is also an input";
     case TOutcomeKind::OutputNotOpened:
-    case TOutcomeKind::InputNotOpened:
-        return "Unable to open " + Utf8FromPath(path);
-    case TOutcomeKind::ReadFailed:
-        return "Unable to read " + Utf8FromPath(path);
-    case TOutcomeKind::WriteFailed:
-        return "Unable to write " + Utf8FromPath(path);
+    case TOutcomeKind::InputNotOpened: return "Unable to open " + Utf8FromPath(path);
+    case TOutcomeKind::ReadFailed: return "Unable to read " + Utf8FromPath(path);
+    case TOutcomeKind::WriteFailed: return "Unable to write " + Utf8FromPath(path);
     }
     return {};
 }
@@ -136,9 +131,7 @@ TConversionOutcome Run(const TConversionSettings& settings, TTrackSample* sample
 
 }  // namespace
 
-TConversionOutcome RunConversion(const TConversionSettings& settings) {
-    return Run(settings, nullptr);
-}
+TConversionOutcome RunConversion(const TConversionSettings& settings) { return Run(settings, nullptr); }
 
 TConversionOutcome RunConversion(const TConversionSettings& settings, TTrackSample& sample) {
     return Run(settings, &sample);

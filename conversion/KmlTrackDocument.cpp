@@ -12,47 +12,42 @@ namespace {
 
 // Each template line carries its own indentation; the indentation is part of
 // the format and deliberately not symmetrical.
-constexpr std::string_view KmlHeaderBeforeName =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "   <kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-    "      <Document>\n"
-    "         <name>";
+constexpr std::string_view KmlHeaderBeforeName = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                 "   <kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                                                 "      <Document>\n"
+                                                 "         <name>";
 
-constexpr std::string_view KmlHeaderAfterName =
-    "</name>\n"
-    "         <description></description>\n"
-    "         <Style id=\"redLineGreenPoly\">\n"
-    "            <LineStyle>\n"
-    "               <color>7f0000ff</color>\n"
-    "               <width>6</width>\n"
-    "            </LineStyle>\n"
-    "            <PolyStyle>\n"
-    "               <color>7f00ff00</color>\n"
-    "            </PolyStyle>\n"
-    "         </Style>\n"
-    "         <Placemark>\n"
-    "            <name>Position</name>\n"
-    "            <description>flight</description>\n"
-    "            <styleUrl>#redLineGreenPoly</styleUrl>\n"
-    "            <LineString>\n"
-    "            <extrude>1</extrude>\n"
-    "            <tessellate>1</tessellate>\n";
+constexpr std::string_view KmlHeaderAfterName = "</name>\n"
+                                                "         <description></description>\n"
+                                                "         <Style id=\"redLineGreenPoly\">\n"
+                                                "            <LineStyle>\n"
+                                                "               <color>7f0000ff</color>\n"
+                                                "               <width>6</width>\n"
+                                                "            </LineStyle>\n"
+                                                "            <PolyStyle>\n"
+                                                "               <color>7f00ff00</color>\n"
+                                                "            </PolyStyle>\n"
+                                                "         </Style>\n"
+                                                "         <Placemark>\n"
+                                                "            <name>Position</name>\n"
+                                                "            <description>flight</description>\n"
+                                                "            <styleUrl>#redLineGreenPoly</styleUrl>\n"
+                                                "            <LineString>\n"
+                                                "            <extrude>1</extrude>\n"
+                                                "            <tessellate>1</tessellate>\n";
 
 constexpr std::string_view KmlAbsoluteMode = "            <altitudeMode>absolute</altitudeMode>\n";
 constexpr std::string_view KmlClampMode = "            <altitudeMode>clampToGround</altitudeMode>\n";
 constexpr std::string_view KmlCoordinatesStart = "            <coordinates>\n";
 
-constexpr std::string_view KmlFooter =
-    "            </coordinates>\n"
-    "         </LineString>\n"
-    "      </Placemark>\n"
-    "   </Document>\n"
-    "</kml>\n";
+constexpr std::string_view KmlFooter = "            </coordinates>\n"
+                                       "         </LineString>\n"
+                                       "      </Placemark>\n"
+                                       "   </Document>\n"
+                                       "</kml>\n";
 
 // XML 1.0 admits no control character but tab, line feed and carriage return.
-bool IsForbiddenInXml(unsigned char c) {
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
+bool IsForbiddenInXml(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
 // Nor the two noncharacters U+FFFE and U+FFFF (UTF-8 EF BF BE, EF BF BF),
 // which well-formed UTF-8 can hold.
@@ -148,6 +143,4 @@ char* FormatGeneralKmlPointLine(char* dest, double longitude, double latitude, s
     return end + 1;
 }
 
-void WriteKmlFooter(TOutputStream& stream) {
-    stream.Write(KmlFooter);
-}
+void WriteKmlFooter(TOutputStream& stream) { stream.Write(KmlFooter); }

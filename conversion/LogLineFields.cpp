@@ -9,9 +9,7 @@
 namespace {
 
 // White space as the C library's isspace sees it in the "C" locale.
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -40,7 +38,8 @@ const char* FieldText(const TLineFields& fields, std::size_t index) {
 // digits..digitsEnd holds the digits and at most one '.'; exponent is the
 // explicit exponent, saturated.
 long long DecimalMagnitude(const char* digits, const char* digitsEnd, long long exponent) {
-    const auto* point = static_cast<const char*>(std::memchr(digits, '.', static_cast<std::size_t>(digitsEnd - digits)));
+    const auto* point =
+        static_cast<const char*>(std::memchr(digits, '.', static_cast<std::size_t>(digitsEnd - digits)));
     if (!point) {
         point = digitsEnd;
     }

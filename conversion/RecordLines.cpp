@@ -11,7 +11,7 @@ const TLineFields& TRecordLines::Header() {
 }
 
 bool TRecordLines::NextInBuffer(TRecordLine& record) {
-    char (&line)[LineBufferSize] = Line();
+    char(&line)[LineBufferSize] = Line();
     const std::size_t count = ReadLogLineBytes(Input, line);
     if (count == 0) {
         return false;

@@ -93,8 +93,8 @@ template <class TReach>
         if (decimals > 7) {
             return false;
         }
-        fractionValues =
-            DigitValues(ByteWords::Load(text + wholeCount + 1)) & ByteWords::BytesBelow(static_cast<unsigned>(decimals));
+        fractionValues = DigitValues(ByteWords::Load(text + wholeCount + 1)) &
+                         ByteWords::BytesBelow(static_cast<unsigned>(decimals));
         if (NotDigitBytes(fractionValues) != 0) {
             return false;
         }

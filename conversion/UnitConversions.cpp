@@ -26,6 +26,4 @@ double DegMinToDegrees(double x) {
 //  - 2.8 x 10^-7 is far less than 1.2 x 10^-4: the computed sum lies strictly
 //    between the same two whole numbers as q and is cut to the same one.
 // |x / 3.2808| < 2^30, so the cut result always fits.
-std::int32_t FeetToMetres(std::int32_t feet) {
-    return static_cast<std::int32_t>(feet * (1.0 / 3.2808) + 0.5);
-}
+std::int32_t FeetToMetres(std::int32_t feet) { return static_cast<std::int32_t>(feet * (1.0 / 3.2808) + 0.5); }

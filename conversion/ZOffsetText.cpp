@@ -2,6 +2,4 @@
 
 #include "LogLineFields.h"
 
-std::int32_t ReadZOffset(const char* text) {
-    return ParseWholeNumber(text);
-}
+std::int32_t ReadZOffset(const char* text) { return ParseWholeNumber(text); }

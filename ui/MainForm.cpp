@@ -106,8 +106,7 @@ TTopForm::TTopForm()
       feetChk(new TCheckBox(this, TopFormLayout::feetChk)),
       Label4(new TLabel(this, TopFormLayout::Label4)),
       ZOffsetEdit(new TEdit(this, TopFormLayout::ZOffsetEdit)),
-      AltSrcGrp(new TRadioGroup(this, TopFormLayout::AltSrcGrp))
-{
+      AltSrcGrp(new TRadioGroup(this, TopFormLayout::AltSrcGrp)) {
     AddBtn->OnClick = TNotifyEvent(this, &TTopForm::AddBtnClick);
     ConvertBtn->OnClick = TNotifyEvent(this, &TTopForm::ConvertBtnClick);
     DeleteBtn->OnClick = TNotifyEvent(this, &TTopForm::DeleteBtnClick);
@@ -115,29 +114,25 @@ TTopForm::TTopForm()
     SetOnDropFiles([this](const std::vector<std::string>& paths) { FormDropFiles(paths); });
 }
 
-void TTopForm::FormDropFiles(const std::vector<std::string>& paths)
-{
+void TTopForm::FormDropFiles(const std::vector<std::string>& paths) {
     // As Add does, once per file: nothing checked, the selection unchanged.
     for (const std::string& path : paths)
         ListBox1->Add(path);
 }
 
-void TTopForm::AddBtnClick(TObject*)
-{
+void TTopForm::AddBtnClick(TObject*) {
     if (OpenDialog1->Execute())
         ListBox1->Add(OpenDialog1->FileName);
 }
 
-void TTopForm::DeleteBtnClick(TObject*)
-{
+void TTopForm::DeleteBtnClick(TObject*) {
     for (int i = ListBox1->Count() - 1; i >= 0; --i) {
         if (ListBox1->Selected(i))
             ListBox1->Delete(i);
     }
 }
 
-void TTopForm::BitBtn3Click(TObject*)
-{
+void TTopForm::BitBtn3Click(TObject*) {
     if (SaveDialog1->Execute()) {
         const std::string fileName = AppendKmlExtension(SaveDialog1->FileName, FolderSeparators);
         OutputEdit->SetText(fileName);
@@ -145,8 +140,7 @@ void TTopForm::BitBtn3Click(TObject*)
     }
 }
 
-TConversionSettings TTopForm::GatherSettings() const
-{
+TConversionSettings TTopForm::GatherSettings() const {
     TConversionSettings settings;
     // Texts from the controls are UTF-8; paths are made from them as such.
     settings.ZOffset = ReadZOffset(ZOffsetEdit->Text().c_str());
@@ -159,8 +153,7 @@ TConversionSettings TTopForm::GatherSettings() const
     return settings;
 }
 
-void TTopForm::ConvertBtnClick(TObject*)
-{
+void TTopForm::ConvertBtnClick(TObject*) {
     TConversionOutcome outcome;
     {
         TBusyCursor busy;

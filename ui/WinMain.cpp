@@ -4,8 +4,7 @@
 #include "MainForm.h"
 #include "ProgramEntry.h"
 
-int WinMain()
-{
+int WinMain() {
     try {
         Application->Initialize();
         Application->CreateForm(TopForm);

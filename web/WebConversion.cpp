@@ -218,5 +218,4 @@ EMSCRIPTEN_KEEPALIVE const char* CompleteOutputName(const char* name) {
     completed = AppendKmlExtension(name, "/\\");
     return completed.c_str();
 }
-
 }

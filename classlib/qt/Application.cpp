@@ -24,8 +24,7 @@
 
 TApplication::TImpl::TImpl(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void TApplication::StartWindowSystem(int& argc, char** argv)
-{
+void TApplication::StartWindowSystem(int& argc, char** argv) {
     {
         const std::string program = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : "Altrova";
         TStartupMessages startup(program.c_str());
@@ -42,22 +41,18 @@ void TApplication::StartWindowSystem(int& argc, char** argv)
     ApplicationTitle = ToStdString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 
-void TApplication::TImplDeleter::operator()(TImpl* impl) const
-{
-    delete impl;
-}
+void TApplication::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-void TApplication::Initialize()
-{
+void TApplication::Initialize() {
     // One look on every desktop, so the fixed layout fits everywhere.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     // Liberation Sans has the widths of the usual Windows sans-serif face and
     // comes with a Debian font package; it stands in where MS Sans Serif is
     // not installed.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     QApplication::setQuitOnLastWindowClosed(true);
     Handle->installEventFilter(Handle.get());
     QObject::connect(Handle.get(), &QGuiApplication::focusWindowChanged, Handle.get(), &GiveTheKeyboardBackToTheModal);
@@ -70,21 +65,16 @@ void TApplication::Initialize()
     QGuiApplication::setDesktopFileName(ToQString(ApplicationTitle).toLower());
 }
 
-void TApplication::SetMainWindow(TForm& form)
-{
-    Handle->MainWindow = &ImplOf(form);
-}
+void TApplication::SetMainWindow(TForm& form) { Handle->MainWindow = &ImplOf(form); }
 
-void TApplication::RunMessageLoop()
-{
+void TApplication::RunMessageLoop() {
     TForm::TImpl& main = ImplOf(*Forms.front());
     main.show();
     main.activateWindow();
     QApplication::exec();
 }
 
-void TApplication::ShowMessage(const std::string& text, const std::string& caption, TMessageKind kind)
-{
+void TApplication::ShowMessage(const std::string& text, const std::string& caption, TMessageKind kind) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
     case TMessageKind::Plain: icon = QMessageBox::NoIcon; break;
@@ -104,8 +94,7 @@ void TApplication::ShowMessage(const std::string& text, const std::string& capti
     Handle->ReactivateAfterModal(parent);
 }
 
-QWidget* TApplication::TImpl::ModalParent() const
-{
+QWidget* TApplication::TImpl::ModalParent() const {
     if (QWidget* modal = activeModalWidget())
         return modal;
     if (QWidget* active = activeWindow())
@@ -121,16 +110,14 @@ QWidget* TApplication::TImpl::ModalParent() const
     return MainWindow;
 }
 
-void TApplication::TImpl::ReactivateAfterModal(QWidget* parent) const
-{
+void TApplication::TImpl::ReactivateAfterModal(QWidget* parent) const {
     if (parent && parent->isVisible()) {
         parent->raise();
         parent->activateWindow();
     }
 }
 
-bool TApplication::TImpl::notify(QObject* receiver, QEvent* event)
-{
+bool TApplication::TImpl::notify(QObject* receiver, QEvent* event) {
     // Handlers are called through Dispatch; this catches what escapes any
     // other event of the library's controls, so it never unwinds through Qt.
     try {

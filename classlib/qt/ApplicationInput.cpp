@@ -9,25 +9,35 @@
 namespace {
 
 // Whether an event is the user's doing: keys, the mouse, touch, a pen, a drop.
-bool IsUserInput(QEvent::Type type)
-{
+bool IsUserInput(QEvent::Type type) {
     switch (type) {
-    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
-    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu:
-    case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd: case QEvent::TouchCancel:
-    case QEvent::TabletPress: case QEvent::TabletRelease: case QEvent::TabletMove:
-    case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop:
-        return true;
-    default:
-        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return true;
+    default: return false;
     }
 }
 
 // Whether a window belongs to a modal one: the modal window itself, or a
 // window shown over it (its popups, a question it asks).
-bool BelongsTo(const QWindow* window, const QWindow* modal)
-{
+bool BelongsTo(const QWindow* window, const QWindow* modal) {
     for (; window; window = window->transientParent()) {
         if (window == modal)
             return true;
@@ -43,8 +53,7 @@ bool BelongsTo(const QWindow* window, const QWindow* modal)
 // typing goes nowhere. The keyboard then goes back to the dialog, asked
 // for while the click that moved it is Qt's latest input: mutter grants
 // the request for a button press, not for its release.
-void GiveTheKeyboardBackToTheModal(QWindow* focus)
-{
+void GiveTheKeyboardBackToTheModal(QWindow* focus) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!focus || !modal || !modal->isVisible() || BelongsTo(focus, modal->windowHandle()))
         return;
@@ -54,8 +63,7 @@ void GiveTheKeyboardBackToTheModal(QWindow* focus)
     });
 }
 
-bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event)
-{
+bool TApplication::TImpl::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (DroppingInput && IsUserInput(type))
         return true;

@@ -2,14 +2,12 @@
 // becomes of the input given meanwhile.
 #include "QtHandles.h"
 
-TBusyCursor::TBusyCursor()
-{
+TBusyCursor::TBusyCursor() {
     ++ImplOf(*Application).BusyDepth;
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-TBusyCursor::~TBusyCursor()
-{
+TBusyCursor::~TBusyCursor() {
     // A close asked for during the busy time still waits in the window
     // system's queue; it is taken now, while the program is busy, so that it
     // is held rather than dropped by the modal box that comes next. The keys

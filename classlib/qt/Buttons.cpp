@@ -16,8 +16,7 @@
 namespace {
 
 // One look as a Qt image; the reader's pixels are Qt's ARGB32 values.
-QImage LookImage(const TXpmImage& look)
-{
+QImage LookImage(const TXpmImage& look) {
     QImage image(look.Width, look.Height, QImage::Format_ARGB32);
     for (int y = 0; y < look.Height; ++y) {
         const std::uint32_t* row = look.Pixels.data() + std::size_t(y) * std::size_t(look.Width);
@@ -34,8 +33,7 @@ QImage LookImage(const TXpmImage& look)
 // button's 16 x 16 at a ratio of 1.5 or 2, the icon takes the smallest
 // drawing of at least 24 or 32 pixels and gives it the ratio that draws it
 // in 16 x 16 of the layout's units.
-QIcon GlyphIcon(TGlyphSizes drawings, int numGlyphs)
-{
+QIcon GlyphIcon(TGlyphSizes drawings, int numGlyphs) {
     QIcon icon;
     for (const char* const* xpm : drawings) {
         const std::vector<TXpmImage> looks = SplitGlyphLooks(ReadXpm(xpm), numGlyphs);
@@ -47,30 +45,22 @@ QIcon GlyphIcon(TGlyphSizes drawings, int numGlyphs)
 }
 
 TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design)
-    : TControl(owner), Handle(std::make_unique<TImpl>(*this, owner, design))
-{
-}
+    : TControl(owner),
+      Handle(std::make_unique<TImpl>(*this, owner, design)) {}
 
 TBitBtn::~TBitBtn() = default;
 
-TBitBtnKind TBitBtn::Kind() const
-{
-    return Handle->ButtonKind;
-}
+TBitBtnKind TBitBtn::Kind() const { return Handle->ButtonKind; }
 
-std::string TBitBtn::Caption() const
-{
-    return ToStdString(Handle->text());
-}
+std::string TBitBtn::Caption() const { return ToStdString(Handle->text()); }
 
-void TBitBtn::Click()
-{
-    Handle->click();
-}
+void TBitBtn::Click() { Handle->click(); }
 
 TBitBtn::TImpl::TImpl(TBitBtn& button, TForm* owner, const TControlDesign& design)
-    : QPushButton(ImplOf(*owner).ClientArea()), Button(button), Owner(owner), ButtonKind(design.Kind)
-{
+    : QPushButton(ImplOf(*owner).ClientArea()),
+      Button(button),
+      Owner(owner),
+      ButtonKind(design.Kind) {
     setGeometry(design.Left, design.Top, design.Width, design.Height);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -95,8 +85,7 @@ TBitBtn::TImpl::TImpl(TBitBtn& button, TForm* owner, const TControlDesign& desig
         ImplOf(*owner).SetDefaultButton(this);
 }
 
-void TBitBtn::TImpl::paintEvent(QPaintEvent*)
-{
+void TBitBtn::TImpl::paintEvent(QPaintEvent*) {
     // The style draws the default button with the outline it gives the
     // focused one, and a frame drawn around it would hide that outline. So
     // the button that Enter would press gets a heavy dark frame, and the
@@ -115,8 +104,7 @@ void TBitBtn::TImpl::paintEvent(QPaintEvent*)
         DrawFocusRectangle(painter, rect().adjusted(4, 4, -4, -4), palette());
 }
 
-void TBitBtn::TImpl::Pressed()
-{
+void TBitBtn::TImpl::Pressed() {
     if (Button.OnClick)
         Application->Dispatch(Button.OnClick, &Button);
     if (ButtonKind == bkClose)

@@ -20,15 +20,13 @@ constexpr int QtWaylandButtonSide = 8 + 3 * 18 + 2 * 5 + 5;
 
 }  // namespace
 
-std::vector<TTitleBar> TitleBarsOf(QStringView platformName)
-{
+std::vector<TTitleBar> TitleBarsOf(QStringView platformName) {
     if (platformName.startsWith(u"wayland"))
         return {TTitleBar::WindowManager, TTitleBar::QtWayland};
     return {TTitleBar::WindowManager};
 }
 
-int CaptionClientWidth(TTitleBar bar, const QString& caption, const QFont& windowFont)
-{
+int CaptionClientWidth(TTitleBar bar, const QString& caption, const QFont& windowFont) {
     switch (bar) {
     case TTitleBar::WindowManager: {
         // A bold face as most managers write captions, with room for the

@@ -16,8 +16,7 @@ namespace {
 
 // Turns one filter pattern into the pattern the dialog matches with: *.*
 // becomes * and every letter matches either case.
-QString DialogPattern(const QString& pattern)
-{
+QString DialogPattern(const QString& pattern) {
     if (pattern == QStringLiteral("*.*"))
         return QStringLiteral("*");
     QString result;
@@ -35,8 +34,7 @@ struct TFilter {
     QStringList Patterns;
 };
 
-std::vector<TFilter> ParseFilter(const std::string& filter)
-{
+std::vector<TFilter> ParseFilter(const std::string& filter) {
     std::vector<TFilter> filters;
     const QStringList parts = ToQString(filter).split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -51,12 +49,11 @@ std::vector<TFilter> ParseFilter(const std::string& filter)
 }  // namespace
 
 TOpenDialog::TOpenDialog(TForm* owner, const TDialogDesign& design)
-    : TComponent(owner), Filter(design.Filter), Options(design.Options)
-{
-}
+    : TComponent(owner),
+      Filter(design.Filter),
+      Options(design.Options) {}
 
-bool TOpenDialog::Execute()
-{
+bool TOpenDialog::Execute() {
     const std::vector<TFilter> filters = ParseFilter(Filter);
     TApplication::TImpl& application = ImplOf(*Application);
     QWidget* parent = application.ModalParent();

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-void TForm::TImpl::AddControl(QWidget* control, const TControlDesign& design, const std::vector<QWidget*>& tabStops)
-{
+void TForm::TImpl::AddControl(QWidget* control, const TControlDesign& design, const std::vector<QWidget*>& tabStops) {
     const QRect bounds = control->geometry();
     Client->setMinimumSize(std::max(Client->minimumWidth(), bounds.right() + 1),
                            std::max(Client->minimumHeight(), bounds.bottom() + 1));
@@ -29,8 +28,7 @@ void TForm::TImpl::AddControl(QWidget* control, const TControlDesign& design, co
     ChainTabOrder();
 }
 
-void TForm::TImpl::AddLabel(QLabel* label, const TControlDesign* focusControl)
-{
+void TForm::TImpl::AddLabel(QLabel* label, const TControlDesign* focusControl) {
     if (!focusControl)
         return;
     for (const auto& [design, control] : NamedControls) {
@@ -46,14 +44,12 @@ void TForm::TImpl::AddLabel(QLabel* label, const TControlDesign* focusControl)
 // labelled-by relation) and moves the focus there on the label's access key;
 // the name is set outright because not every widget's accessible interface
 // reads it from the buddy.
-void TForm::TImpl::TieLabel(QLabel* label, QWidget* control)
-{
+void TForm::TImpl::TieLabel(QLabel* label, QWidget* control) {
     label->setBuddy(control);
     control->setAccessibleName(AccessibleName(label->text()));
 }
 
-void TForm::TImpl::ChainTabOrder()
-{
+void TForm::TImpl::ChainTabOrder() {
     QWidget* previous = nullptr;
     for (const auto& [order, widgets] : TabStops) {
         for (QWidget* widget : widgets) {
@@ -64,8 +60,7 @@ void TForm::TImpl::ChainTabOrder()
     }
 }
 
-void TForm::TImpl::FocusFirstTabStop()
-{
+void TForm::TImpl::FocusFirstTabStop() {
     if (!FocusPlaced && !TabStops.empty()) {
         FocusPlaced = true;
         for (const auto& [order, widgets] : TabStops) {

@@ -12,8 +12,7 @@ namespace {
 
 // Whether a drag carries any local file or folder, so that the form rather
 // than the control under the pointer takes it.
-bool CarriesLocalFiles(const QMimeData* data)
-{
+bool CarriesLocalFiles(const QMimeData* data) {
     if (!data || !data->hasUrls())
         return false;
     const QList<QUrl> urls = data->urls();
@@ -21,8 +20,7 @@ bool CarriesLocalFiles(const QMimeData* data)
 }
 
 // The files among the dropped URLs, in order, as full paths.
-std::vector<std::string> DroppedFiles(const QMimeData* data)
-{
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
     std::vector<std::string> paths;
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
@@ -36,14 +34,12 @@ std::vector<std::string> DroppedFiles(const QMimeData* data)
 
 }  // namespace
 
-void TForm::SetOnDropFiles(TDropFilesEvent handler)
-{
+void TForm::SetOnDropFiles(TDropFilesEvent handler) {
     Handle->OnDropFiles = std::move(handler);
     Handle->setAcceptDrops(static_cast<bool>(Handle->OnDropFiles));
 }
 
-bool TForm::TImpl::DragFilesEvent(QEvent* event)
-{
+bool TForm::TImpl::DragFilesEvent(QEvent* event) {
     if (!OnDropFiles)
         return false;
     switch (event->type()) {
@@ -67,7 +63,6 @@ bool TForm::TImpl::DragFilesEvent(QEvent* event)
             OnDropFiles(paths);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -5,29 +5,25 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-void TForm::TImpl::SetDefaultButton(QPushButton* button)
-{
+void TForm::TImpl::SetDefaultButton(QPushButton* button) {
     DefaultButton = button;
     ShowDefaultFrame(focusWidget());
 }
 
-void TForm::TImpl::ShowDefaultFrame(QWidget* focus)
-{
+void TForm::TImpl::ShowDefaultFrame(QWidget* focus) {
     auto* focusedButton = dynamic_cast<TBitBtn::TImpl*>(focus);
     QPushButton* framed = focusedButton ? focusedButton : DefaultButton;
     for (TBitBtn::TImpl* button : Client->findChildren<TBitBtn::TImpl*>())
         button->setDefault(button == framed);
 }
 
-static bool IsEnterKey(const QKeyEvent* event)
-{
+static bool IsEnterKey(const QKeyEvent* event) {
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
 
 // The access key of a caption: the character after a single '&'.
-static QChar AccessKey(const QString& caption)
-{
+static QChar AccessKey(const QString& caption) {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] == u'&') {
             if (caption[i + 1] != u'&')
@@ -38,8 +34,7 @@ static QChar AccessKey(const QString& caption)
     return {};
 }
 
-bool TForm::TImpl::DialogKey(QKeyEvent* event)
-{
+bool TForm::TImpl::DialogKey(QKeyEvent* event) {
     QWidget* focus = focusWidget();
     if (!focus)
         return false;

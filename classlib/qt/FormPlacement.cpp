@@ -13,8 +13,7 @@
 // answer it, in milliseconds; they answer within a few.
 constexpr int FrameAnswerBound = 500;
 
-void TForm::TImpl::PlaceBeforeFirstShow()
-{
+void TForm::TImpl::PlaceBeforeFirstShow() {
     // Before the window is first mapped, the frame it will get is asked for;
     // then the whole outer rectangle goes where it fits, in one request, and
     // the window is left alone after that.
@@ -30,8 +29,7 @@ void TForm::TImpl::PlaceBeforeFirstShow()
 // window manager knows it, and says so when asked; where none answers the
 // window has no frame. Other platforms draw the frame themselves (Qt's own
 // title bar on Wayland) and know it once the window is created.
-QMargins TForm::TImpl::FrameBeforeFirstShow() const
-{
+QMargins TForm::TImpl::FrameBeforeFirstShow() const {
     QWindow* window = windowHandle();
     if (!window)
         return {};
@@ -45,8 +43,7 @@ QMargins TForm::TImpl::FrameBeforeFirstShow() const
                     qRound(frame->bottom() / ratio));
 }
 
-QPoint TForm::TImpl::FittedPlace() const
-{
+QPoint TForm::TImpl::FittedPlace() const {
     // The screen that holds the window's middle, else its top-left corner,
     // else the primary one.
     const QRect window(DesignPlace, OuterSize);

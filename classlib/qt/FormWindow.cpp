@@ -6,8 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form)
-{
+TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form) {
     setWindowTitle(ToQString(design.Caption));
     setFont(FormFont());
     setBackgroundRole(QPalette::Button);
@@ -40,8 +39,7 @@ TForm::TImpl::TImpl(TForm& form, const TFormDesign& design) : Form(form)
 
 TForm::TImpl::~TImpl() = default;
 
-QFont TForm::TImpl::FormFont()
-{
+QFont TForm::TImpl::FormFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);

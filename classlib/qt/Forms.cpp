@@ -9,41 +9,26 @@
 
 TForm::TForm(const TFormDesign& design) : TComponent(nullptr), Handle(std::make_unique<TImpl>(*this, design)) {}
 
-TForm::~TForm()
-{
+TForm::~TForm() {
     // The controls' widgets are children of the form's; they go first.
     DestroyComponents();
 }
 
-std::string TForm::Caption() const
-{
-    return ToStdString(Handle->windowTitle());
-}
+std::string TForm::Caption() const { return ToStdString(Handle->windowTitle()); }
 
-void TForm::Show()
-{
-    Handle->show();
-}
+void TForm::Show() { Handle->show(); }
 
-bool TForm::Visible() const
-{
-    return Handle->isVisible();
-}
+bool TForm::Visible() const { return Handle->isVisible(); }
 
-void TForm::Close()
-{
-    Handle->close();
-}
+void TForm::Close() { Handle->close(); }
 
-void TForm::TImpl::showEvent(QShowEvent* event)
-{
+void TForm::TImpl::showEvent(QShowEvent* event) {
     PlaceBeforeFirstShow();
     QWidget::showEvent(event);
     FocusFirstTabStop();
 }
 
-void TForm::TImpl::closeEvent(QCloseEvent* event)
-{
+void TForm::TImpl::closeEvent(QCloseEvent* event) {
     // Asked for while the program is busy: held until the handler is done.
     if (Application && ImplOf(*Application).BusyDepth > 0) {
         event->ignore();

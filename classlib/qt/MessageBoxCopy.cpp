@@ -5,8 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-void CopyOnCtrlC(QMessageBox& box, const QString& text)
-{
+void CopyOnCtrlC(QMessageBox& box, const QString& text) {
     auto* copy = new QAction(&box);
     copy->setShortcut(QKeySequence::Copy);
     QObject::connect(copy, &QAction::triggered, &box, [&box, text] {

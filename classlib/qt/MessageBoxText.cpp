@@ -16,16 +16,14 @@ namespace {
 constexpr std::string_view ZeroWidthSpace = "\u200B";
 
 // The screen a box shows on: its parent's, else the primary one.
-QScreen* ScreenOf(QWidget* parent)
-{
+QScreen* ScreenOf(QWidget* parent) {
     QScreen* screen = parent ? parent->screen() : nullptr;
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
 }  // namespace
 
-void FitTextAndCaption(QMessageBox& box, QWidget* parent, const std::vector<TTitleBar>& titleBars)
-{
+void FitTextAndCaption(QMessageBox& box, QWidget* parent, const std::vector<TTitleBar>& titleBars) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QScreen* screen = ScreenOf(parent);
     if (!label || !screen)

@@ -35,7 +35,6 @@ class QPainter;
 class QRadioButton;
 class QScrollArea;
 
-
 QString ToQString(std::string_view text);
 std::string ToStdString(const QString& text);
 // The name assistive tools speak for a caption: without its access-key mark
@@ -71,7 +70,7 @@ struct TApplication::TImpl : QApplication {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> MainWindow;
-    int BusyDepth = 0;          // how many TBusyCursor objects live
+    int BusyDepth = 0;           // how many TBusyCursor objects live
     bool DroppingInput = false;  // while the input given during a busy time is let go
 };
 
@@ -134,8 +133,7 @@ private:
 };
 
 // The form a window belongs to, if it is a form of this library.
-inline TForm::TImpl* FormOf(QWidget* widget)
-{
+inline TForm::TImpl* FormOf(QWidget* widget) {
     return widget ? dynamic_cast<TForm::TImpl*>(widget->window()) : nullptr;
 }
 

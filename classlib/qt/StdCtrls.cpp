@@ -10,18 +10,11 @@
 
 #include <algorithm>
 
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-std::string ToStdString(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
+std::string ToStdString(const QString& text) { return text.toUtf8().toStdString(); }
 
-void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& palette)
-{
+void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& palette) {
     painter.save();
     painter.setPen(QPen(palette.color(QPalette::WindowText), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
@@ -29,8 +22,7 @@ void DrawFocusRectangle(QPainter& painter, const QRect& rect, const QPalette& pa
     painter.restore();
 }
 
-QString AccessibleName(const QString& caption)
-{
+QString AccessibleName(const QString& caption) {
     QString name;
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i] == u'&' && i + 1 < caption.size())
@@ -40,8 +32,7 @@ QString AccessibleName(const QString& caption)
     return name.trimmed();
 }
 
-static void Place(QWidget* control, TForm* owner, const TControlDesign& design, std::vector<QWidget*> tabStops)
-{
+static void Place(QWidget* control, TForm* owner, const TControlDesign& design, std::vector<QWidget*> tabStops) {
     control->setGeometry(design.Left, design.Top, design.Width, design.Height);
     if (!design.Hint.empty()) {
         control->setToolTip(ToQString(design.Hint));
@@ -55,23 +46,18 @@ static void Place(QWidget* control, TForm* owner, const TControlDesign& design, 
 }
 
 TLabel::TLabel(TForm* owner, const TControlDesign& design)
-    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
-{
-}
+    : TControl(owner),
+      Handle(std::make_unique<TImpl>(owner, design)) {}
 
 TLabel::~TLabel() = default;
 
-std::string TLabel::Caption() const
-{
-    return ToStdString(Handle->text());
-}
+std::string TLabel::Caption() const { return ToStdString(Handle->text()); }
 
 TLabel::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QLabel(ToQString(design.Caption), ImplOf(*owner).ClientArea())
-{
+    : QLabel(ToQString(design.Caption), ImplOf(*owner).ClientArea()) {
     const Qt::Alignment horizontal = design.Alignment == taRightJustify ? Qt::AlignRight
                                      : design.Alignment == taCenter     ? Qt::AlignHCenter
-                                                                      : Qt::AlignLeft;
+                                                                        : Qt::AlignLeft;
     setAlignment(horizontal | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
     Place(this, owner, design, {});
@@ -83,15 +69,14 @@ TLabel::TImpl::TImpl(TForm* owner, const TControlDesign& design)
 }
 
 TListBox::TListBox(TForm* owner, const TControlDesign& design)
-    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
-{
-}
+    : TControl(owner),
+      Handle(std::make_unique<TImpl>(owner, design)) {}
 
 TListBox::~TListBox() = default;
 
 TListBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QListWidget(ImplOf(*owner).ClientArea()), ItemHeight(design.ItemHeight)
-{
+    : QListWidget(ImplOf(*owner).ClientArea()),
+      ItemHeight(design.ItemHeight) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -101,8 +86,7 @@ TListBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
     Place(this, owner, design, {this});
 }
 
-void TListBox::TImpl::paintEvent(QPaintEvent* event)
-{
+void TListBox::TImpl::paintEvent(QPaintEvent* event) {
     QListWidget::paintEvent(event);
     // The view draws the focus on its current item only; without one (an
     // empty list, or items added but none chosen yet) the focus rectangle
@@ -110,62 +94,48 @@ void TListBox::TImpl::paintEvent(QPaintEvent* event)
     if (!hasFocus() || currentItem() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
     QPainter painter(viewport());
-    const QRect first = count() > 0 ? visualItemRect(item(0))
-                                    : QRect(0, 0, viewport()->width(), ItemHeight > 0 ? ItemHeight : fontMetrics().height());
+    const QRect first = count() > 0
+                            ? visualItemRect(item(0))
+                            : QRect(0, 0, viewport()->width(), ItemHeight > 0 ? ItemHeight : fontMetrics().height());
     DrawFocusRectangle(painter, first, palette());
 }
 
-void TListBox::TImpl::focusInEvent(QFocusEvent* event)
-{
+void TListBox::TImpl::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
     viewport()->update();
 }
 
-void TListBox::TImpl::focusOutEvent(QFocusEvent* event)
-{
+void TListBox::TImpl::focusOutEvent(QFocusEvent* event) {
     QListWidget::focusOutEvent(event);
     viewport()->update();
 }
 
-int TListBox::Count() const
-{
-    return Handle->count();
-}
+int TListBox::Count() const { return Handle->count(); }
 
-std::string TListBox::Item(int index) const
-{
-    return ToStdString(Handle->item(index)->text());
-}
+std::string TListBox::Item(int index) const { return ToStdString(Handle->item(index)->text()); }
 
-bool TListBox::Selected(int index) const
-{
-    return Handle->item(index)->isSelected();
-}
+bool TListBox::Selected(int index) const { return Handle->item(index)->isSelected(); }
 
-int TListBox::ItemIndex() const
-{
+int TListBox::ItemIndex() const {
     const QList<QListWidgetItem*> selected = Handle->selectedItems();
     return selected.isEmpty() ? -1 : Handle->row(selected.constFirst());
 }
 
-void TListBox::SetItemIndex(int index)
-{
+void TListBox::SetItemIndex(int index) {
     if (index >= 0 && index < Count())
         Handle->setCurrentRow(index);
     else
         Handle->clearSelection();
 }
 
-void TListBox::Add(const std::string& text)
-{
+void TListBox::Add(const std::string& text) {
     auto* entry = new QListWidgetItem(ToQString(text));
     if (Handle->ItemHeight > 0)
         entry->setSizeHint(QSize(0, Handle->ItemHeight));
     Handle->addItem(entry);
 }
 
-void TListBox::Delete(int index)
-{
+void TListBox::Delete(int index) {
     // Removing an item must not select another one in its place.
     const bool wasSelected = Selected(index);
     delete Handle->takeItem(index);
@@ -173,10 +143,7 @@ void TListBox::Delete(int index)
         Handle->clearSelection();
 }
 
-void TListBox::Clear()
-{
-    Handle->clear();
-}
+void TListBox::Clear() { Handle->clear(); }
 
 // A one-line box that takes the focus by Tab selects its text. Qt tells
 // assistive tools of that selection and of the caret before it tells them
@@ -185,20 +152,17 @@ void TListBox::Clear()
 // of it at all. An empty box has nothing to select, so it takes the focus
 // without the selection and its word to assistive tools.
 TEdit::TEdit(TForm* owner, const TControlDesign& design)
-    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
-{
-}
+    : TControl(owner),
+      Handle(std::make_unique<TImpl>(owner, design)) {}
 
 TEdit::~TEdit() = default;
 
 TEdit::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QLineEdit(ToQString(design.Caption), ImplOf(*owner).ClientArea())
-{
+    : QLineEdit(ToQString(design.Caption), ImplOf(*owner).ClientArea()) {
     Place(this, owner, design, {this});
 }
 
-void TEdit::TImpl::focusInEvent(QFocusEvent* event)
-{
+void TEdit::TImpl::focusInEvent(QFocusEvent* event) {
     const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (byTab && text().isEmpty()) {
         QFocusEvent plain(event->type(), Qt::OtherFocusReason);
@@ -208,26 +172,19 @@ void TEdit::TImpl::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
 }
 
-std::string TEdit::Text() const
-{
-    return ToStdString(Handle->text());
-}
+std::string TEdit::Text() const { return ToStdString(Handle->text()); }
 
-void TEdit::SetText(const std::string& text)
-{
-    Handle->setText(ToQString(text));
-}
+void TEdit::SetText(const std::string& text) { Handle->setText(ToQString(text)); }
 
 TMemo::TMemo(TForm* owner, const TControlDesign& design)
-    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
-{
+    : TControl(owner),
+      Handle(std::make_unique<TImpl>(owner, design)) {
     SetText(std::string(design.Caption));
 }
 
 TMemo::~TMemo() = default;
 
-TMemo::TImpl::TImpl(TForm* owner, const TControlDesign& design) : QPlainTextEdit(ImplOf(*owner).ClientArea())
-{
+TMemo::TImpl::TImpl(TForm* owner, const TControlDesign& design) : QPlainTextEdit(ImplOf(*owner).ClientArea()) {
     setLineWrapMode(design.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -235,8 +192,7 @@ TMemo::TImpl::TImpl(TForm* owner, const TControlDesign& design) : QPlainTextEdit
     Place(this, owner, design, {this});
 }
 
-std::string TMemo::Text() const
-{
+std::string TMemo::Text() const {
     // The raw text keeps every character as typed; the box marks a line break
     // with a paragraph separator (Enter) or a line separator (Shift+Enter).
     // The text converts as a whole, so a character outside the Basic
@@ -246,8 +202,7 @@ std::string TMemo::Text() const
     return ToStdString(text.replace(QChar::LineSeparator, QStringLiteral("\r\n")));
 }
 
-void TMemo::SetText(const std::string& text)
-{
+void TMemo::SetText(const std::string& text) {
     QString plain = ToQString(text);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Handle->setPlainText(plain);
@@ -255,43 +210,31 @@ void TMemo::SetText(const std::string& text)
 }
 
 TCheckBox::TCheckBox(TForm* owner, const TControlDesign& design)
-    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
-{
-}
+    : TControl(owner),
+      Handle(std::make_unique<TImpl>(owner, design)) {}
 
 TCheckBox::~TCheckBox() = default;
 
 TCheckBox::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QCheckBox(ToQString(design.Caption), ImplOf(*owner).ClientArea())
-{
+    : QCheckBox(ToQString(design.Caption), ImplOf(*owner).ClientArea()) {
     Place(this, owner, design, {this});
 }
 
-std::string TCheckBox::Caption() const
-{
-    return ToStdString(Handle->text());
-}
+std::string TCheckBox::Caption() const { return ToStdString(Handle->text()); }
 
-bool TCheckBox::Checked() const
-{
-    return Handle->isChecked();
-}
+bool TCheckBox::Checked() const { return Handle->isChecked(); }
 
-void TCheckBox::SetChecked(bool checked)
-{
-    Handle->setChecked(checked);
-}
+void TCheckBox::SetChecked(bool checked) { Handle->setChecked(checked); }
 
 TRadioGroup::TRadioGroup(TForm* owner, const TControlDesign& design)
-    : TControl(owner), Handle(std::make_unique<TImpl>(owner, design))
-{
-}
+    : TControl(owner),
+      Handle(std::make_unique<TImpl>(owner, design)) {}
 
 TRadioGroup::~TRadioGroup() = default;
 
 TRadioGroup::TImpl::TImpl(TForm* owner, const TControlDesign& design)
-    : QGroupBox(ToQString(design.Caption), ImplOf(*owner).ClientArea()), Group(new QButtonGroup(this))
-{
+    : QGroupBox(ToQString(design.Caption), ImplOf(*owner).ClientArea()),
+      Group(new QButtonGroup(this)) {
     setFocusPolicy(Qt::NoFocus);
     // The items share the space between the caption and the frame's bottom
     // line evenly, one column.
@@ -316,33 +259,17 @@ TRadioGroup::TImpl::TImpl(TForm* owner, const TControlDesign& design)
     Place(this, owner, design, tabStops);
 }
 
-std::string TRadioGroup::Caption() const
-{
-    return ToStdString(Handle->title());
-}
+std::string TRadioGroup::Caption() const { return ToStdString(Handle->title()); }
 
-int TRadioGroup::ItemCount() const
-{
-    return int(Handle->Buttons.size());
-}
+int TRadioGroup::ItemCount() const { return int(Handle->Buttons.size()); }
 
-std::string TRadioGroup::Item(int index) const
-{
-    return ToStdString(Handle->Button(index)->text());
-}
+std::string TRadioGroup::Item(int index) const { return ToStdString(Handle->Button(index)->text()); }
 
-int TRadioGroup::ItemIndex() const
-{
-    return Handle->Group->checkedId();
-}
+int TRadioGroup::ItemIndex() const { return Handle->Group->checkedId(); }
 
-void TRadioGroup::SetItemIndex(int index)
-{
-    Handle->SetItemIndex(index);
-}
+void TRadioGroup::SetItemIndex(int index) { Handle->SetItemIndex(index); }
 
-void TRadioGroup::TImpl::paintEvent(QPaintEvent*)
-{
+void TRadioGroup::TImpl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     // The frame's top line runs through the middle of the caption; it is
@@ -355,15 +282,13 @@ void TRadioGroup::TImpl::paintEvent(QPaintEvent*)
                           QPalette::WindowText);
 }
 
-void TRadioGroup::TImpl::SetItemIndex(int index)
-{
+void TRadioGroup::TImpl::SetItemIndex(int index) {
     if (index >= 0 && index < int(Buttons.size()))
         Buttons[std::size_t(index)]->setChecked(true);
     GiveTabFocusToChecked();
 }
 
-void TRadioGroup::TImpl::GiveTabFocusToChecked()
-{
+void TRadioGroup::TImpl::GiveTabFocusToChecked() {
     // Only the selected item is a tab stop, so Tab enters the group at it;
     // the arrow keys move between the items.
     for (QRadioButton* button : Buttons)

@@ -16,30 +16,26 @@
 
 namespace {
 
-xcb_connection_t* X11Connection()
-{
+xcb_connection_t* X11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr),
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+                              nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The 32-bit values of a window's property; empty when it is not set.
 std::vector<std::uint32_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                                    xcb_atom_t type)
-{
+                                    xcb_atom_t type) {
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024),
-                               nullptr),
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr),
         &std::free);
     if (!reply || reply->format != 32)
         return {};
@@ -51,12 +47,11 @@ std::vector<std::uint32_t> Property(xcb_connection_t* connection, xcb_window_t w
 class TPropertyWait : public QAbstractNativeEventFilter {
 public:
     TPropertyWait(xcb_window_t window, xcb_atom_t property, QEventLoop& loop)
-        : Window(window), PropertyAtom(property), Loop(loop)
-    {
-    }
+        : Window(window),
+          PropertyAtom(property),
+          Loop(loop) {}
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -74,8 +69,7 @@ private:
     QEventLoop& Loop;
 };
 
-std::optional<QMargins> Extents(const std::vector<std::uint32_t>& values)
-{
+std::optional<QMargins> Extents(const std::vector<std::uint32_t>& values) {
     if (values.size() != 4)
         return std::nullopt;
     return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
@@ -83,8 +77,7 @@ std::optional<QMargins> Extents(const std::vector<std::uint32_t>& values)
 
 }  // namespace
 
-std::optional<QMargins> X11RequestFrameExtents(QWindow* window, int timeoutMs)
-{
+std::optional<QMargins> X11RequestFrameExtents(QWindow* window, int timeoutMs) {
     xcb_connection_t* connection = X11Connection();
     if (!connection || !window || !window->handle())
         return std::nullopt;
@@ -110,8 +103,7 @@ std::optional<QMargins> X11RequestFrameExtents(QWindow* window, int timeoutMs)
     message.format = 32;
     message.window = id;
     message.type = request;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
     // The answer may have come before the filter saw any event.

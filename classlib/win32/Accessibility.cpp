@@ -40,15 +40,13 @@ struct TAccessibilityCalls {
 };
 
 template <class TFunction>
-void LookUp(TFunction& function, const wchar_t* module, const char* name)
-{
+void LookUp(TFunction& function, const wchar_t* module, const char* name) {
     HMODULE library = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library)
         function = reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-const TAccessibilityCalls& Calls()
-{
+const TAccessibilityCalls& Calls() {
     static const TAccessibilityCalls calls = [] {
         TAccessibilityCalls found;
         LookUp(found.CoInitializeEx, L"ole32.dll", "CoInitializeEx");
@@ -60,10 +58,7 @@ const TAccessibilityCalls& Calls()
     return calls;
 }
 
-bool IsSelf(const VARIANT& child)
-{
-    return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
-}
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 // The system's object with the control's own name and description; the
 // texts are copied, since a client may hold the object after the control is
@@ -73,8 +68,7 @@ class TAnnotatedAccessible final : public IAccessible {
 public:
     TAnnotatedAccessible(IAccessible* system, const TAccessibleTexts& texts) : System(system), Texts(texts) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
-    {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
             *object = static_cast<IAccessible*>(this);
             AddRef();
@@ -84,90 +78,76 @@ public:
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&References)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
+    ULONG STDMETHODCALLTYPE Release() override {
         const LONG left = InterlockedDecrement(&References);
         if (left == 0)
             delete this;
         return static_cast<ULONG>(left);
     }
 
-    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         return Own(child, Texts.Name, name) ? S_OK : System->get_accName(child, name);
     }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         return Own(child, Texts.Description, description) ? S_OK : System->get_accDescription(child, description);
     }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return System->GetTypeInfoCount(count); }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override
-    {
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
         return System->GetTypeInfo(index, locale, info);
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override
-    {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
         return System->GetIDsOfNames(id, names, count, locale, ids);
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID id, LCID locale, WORD flags, DISPPARAMS* parameters,
-                                     VARIANT* result, EXCEPINFO* exception, UINT* wrongArgument) override
-    {
+                                     VARIANT* result, EXCEPINFO* exception, UINT* wrongArgument) override {
         return System->Invoke(member, id, locale, flags, parameters, result, exception, wrongArgument);
     }
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return System->get_accParent(parent); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override { return System->get_accChildCount(count); }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
         return System->get_accChild(child, object);
     }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         return System->get_accValue(child, value);
     }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         return System->get_accRole(child, role);
     }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         return System->get_accState(child, state);
     }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override { return System->get_accHelp(child, help); }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        return System->get_accHelp(child, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
         return System->get_accHelpTopic(file, child, topic);
     }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
         return System->get_accKeyboardShortcut(child, shortcut);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override { return System->get_accFocus(child); }
-    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
         return System->get_accSelection(children);
     }
-    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
-    {
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
         return System->get_accDefaultAction(child, action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override { return System->accSelect(flags, child); }
-    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override
-    {
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override {
         return System->accLocation(left, top, width, height, child);
     }
-    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override
-    {
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
         return System->accNavigate(direction, start, end);
     }
-    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override
-    {
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {
         return System->accHitTest(x, y, child);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override { return System->accDoDefaultAction(child); }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override { return System->put_accName(child, name); }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override
-    {
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
+        return System->put_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
         return System->put_accValue(child, value);
     }
 
@@ -175,8 +155,7 @@ private:
     ~TAnnotatedAccessible() { System->Release(); }
 
     // Gives the control's own text for the control itself, where it has one.
-    static bool Own(const VARIANT& child, const std::wstring& text, BSTR* result)
-    {
+    static bool Own(const VARIANT& child, const std::wstring& text, BSTR* result) {
         if (!IsSelf(child) || text.empty())
             return false;
         *result = Calls().SysAllocString(text.c_str());
@@ -190,8 +169,7 @@ private:
 
 // The annotated object for the request, or 0 where it cannot be made: the
 // window procedure then answers as it would without.
-LRESULT ServeAccessible(HWND control, WPARAM request, const TAccessibleTexts& texts)
-{
+LRESULT ServeAccessible(HWND control, WPARAM request, const TAccessibleTexts& texts) {
     const TAccessibilityCalls& calls = Calls();
     if (!calls.Ready())
         return 0;
@@ -215,8 +193,7 @@ LRESULT ServeAccessible(HWND control, WPARAM request, const TAccessibleTexts& te
 }
 
 LRESULT CALLBACK AccessibleTextsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR data)
-{
+                                     DWORD_PTR data) {
     auto* texts = reinterpret_cast<TAccessibleTexts*>(data);
     if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
         if (const LRESULT object = ServeAccessible(window, wParam, *texts))
@@ -229,8 +206,7 @@ LRESULT CALLBACK AccessibleTextsProc(HWND window, UINT message, WPARAM wParam, L
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-void SetAccessibleText(HWND control, std::wstring TAccessibleTexts::*field, std::string_view text)
-{
+void SetAccessibleText(HWND control, std::wstring TAccessibleTexts::*field, std::string_view text) {
     auto* texts = static_cast<TAccessibleTexts*>(GetPropW(control, AccessibleTextsProperty));
     if (!texts) {
         texts = new TAccessibleTexts;
@@ -249,18 +225,15 @@ void SetAccessibleText(HWND control, std::wstring TAccessibleTexts::*field, std:
 
 }  // namespace
 
-void SetAccessibleName(HWND control, std::string_view name)
-{
+void SetAccessibleName(HWND control, std::string_view name) {
     SetAccessibleText(control, &TAccessibleTexts::Name, name);
 }
 
-void SetAccessibleDescription(HWND control, std::string_view description)
-{
+void SetAccessibleDescription(HWND control, std::string_view description) {
     SetAccessibleText(control, &TAccessibleTexts::Description, description);
 }
 
-std::string AccessibleName(std::string_view caption)
-{
+std::string AccessibleName(std::string_view caption) {
     std::string name;
     for (std::size_t i = 0; i < caption.size(); ++i) {
         if (caption[i] == '&' && i + 1 < caption.size())

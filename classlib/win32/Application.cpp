@@ -7,8 +7,7 @@
 namespace {
 
 // The executable's name without folder and extension.
-std::string ExecutableTitle()
-{
+std::string ExecutableTitle() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -28,36 +27,26 @@ std::string ExecutableTitle()
 
 }  // namespace
 
-HWND TApplication::TImpl::ModalOwner() const
-{
+HWND TApplication::TImpl::ModalOwner() const {
     return MainWindow && IsWindow(MainWindow) && IsWindowVisible(MainWindow) ? MainWindow : nullptr;
 }
 
-void TApplication::StartWindowSystem(int&, char**)
-{
+void TApplication::StartWindowSystem(int&, char**) {
     Handle.reset(new TImpl);
     Handle->Instance = GetModuleHandleW(nullptr);
     ApplicationTitle = ExecutableTitle();
 }
 
-void TApplication::TImplDeleter::operator()(TImpl* impl) const
-{
-    delete impl;
-}
+void TApplication::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
-void TApplication::Initialize()
-{
+void TApplication::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 }
 
-void TApplication::SetMainWindow(TForm& form)
-{
-    Handle->MainWindow = ImplOf(form).Handle;
-}
+void TApplication::SetMainWindow(TForm& form) { Handle->MainWindow = ImplOf(form).Handle; }
 
-void TApplication::RunMessageLoop()
-{
+void TApplication::RunMessageLoop() {
     Forms.front()->Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -73,8 +62,7 @@ void TApplication::RunMessageLoop()
     }
 }
 
-void TApplication::ShowMessage(const std::string& text, const std::string& caption, TMessageKind kind)
-{
+void TApplication::ShowMessage(const std::string& text, const std::string& caption, TMessageKind kind) {
     UINT icon = 0;
     switch (kind) {
     case TMessageKind::Plain: icon = 0; break;
@@ -88,8 +76,7 @@ void TApplication::ShowMessage(const std::string& text, const std::string& capti
     MessageBoxW(owner, shown.c_str(), WideFromUtf8(caption).c_str(), MB_OK | icon | modality);
 }
 
-TBusyCursor::TBusyCursor()
-{
+TBusyCursor::TBusyCursor() {
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
 }
 
@@ -97,8 +84,7 @@ TBusyCursor::TBusyCursor()
 // becomes messages now, while the window is still enabled, rather than under
 // the box that usually follows, whose window system would drop a close for
 // the disabled window.
-TBusyCursor::~TBusyCursor()
-{
+TBusyCursor::~TBusyCursor() {
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));  // IDC_ARROW

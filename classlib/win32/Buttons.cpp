@@ -13,8 +13,7 @@ namespace {
 struct TLookBitmaps {
     HBITMAP Colour = nullptr;
     HBITMAP Mask = nullptr;
-    ~TLookBitmaps()
-    {
+    ~TLookBitmaps() {
         if (Colour)
             DeleteObject(Colour);
         if (Mask)
@@ -22,8 +21,7 @@ struct TLookBitmaps {
     }
 };
 
-void MakeLookBitmaps(const TXpmImage& look, TLookBitmaps& bitmaps)
-{
+void MakeLookBitmaps(const TXpmImage& look, TLookBitmaps& bitmaps) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = look.Width;
@@ -58,8 +56,7 @@ void MakeLookBitmaps(const TXpmImage& look, TLookBitmaps& bitmaps)
 // pressed, disabled, default, stylus hot); all but the disabled state show
 // the normal look. The pictures are the drawing `size` pixels square or the
 // next one up, as drawn; only a size above every drawing is scaled.
-HIMAGELIST MakeButtonImages(TGlyphSizes drawings, int numGlyphs, int size)
-{
+HIMAGELIST MakeButtonImages(TGlyphSizes drawings, int numGlyphs, int size) {
     const std::vector<TXpmImage> looks = GlyphLooksAtSize(drawings, numGlyphs, size);
     const TXpmImage& normal = looks[0];
     const TXpmImage& disabled = looks.size() > 1 ? looks[1] : looks[0];
@@ -80,8 +77,7 @@ HIMAGELIST MakeButtonImages(TGlyphSizes drawings, int numGlyphs, int size)
 }  // namespace
 
 // The button goes before its picture, so it never draws a freed one.
-TBitBtn::TImpl::~TImpl()
-{
+TBitBtn::TImpl::~TImpl() {
     if (Handle && IsWindow(Handle))
         DestroyWindow(Handle);
     if (Images)
@@ -91,8 +87,7 @@ TBitBtn::TImpl::~TImpl()
 // The pictures follow the density: the 16-pixel drawing at 96 pixels per
 // inch, the 24-pixel one at 120 and 144, the 32-pixel one at 192, and above
 // that the 32-pixel one scaled up.
-void TBitBtn::TImpl::ShowPicture(const TForm::TImpl& form)
-{
+void TBitBtn::TImpl::ShowPicture(const TForm::TImpl& form) {
     HIMAGELIST previous = Images;
     Images = MakeButtonImages(Glyph, NumGlyphs, form.Scale(16));
     BUTTON_IMAGELIST list{};
@@ -104,8 +99,7 @@ void TBitBtn::TImpl::ShowPicture(const TForm::TImpl& form)
         ImageList_Destroy(previous);
 }
 
-TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>())
-{
+TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), Handle(std::make_unique<TImpl>()) {
     TForm::TImpl& form = ImplOf(*owner);
     Handle->Owner = owner;
     Handle->Kind = design.Kind;
@@ -134,18 +128,11 @@ TBitBtn::TBitBtn(TForm* owner, const TControlDesign& design) : TControl(owner), 
 
 TBitBtn::~TBitBtn() = default;
 
-TBitBtnKind TBitBtn::Kind() const
-{
-    return Handle->Kind;
-}
+TBitBtnKind TBitBtn::Kind() const { return Handle->Kind; }
 
-std::string TBitBtn::Caption() const
-{
-    return WindowText(Handle->Handle);
-}
+std::string TBitBtn::Caption() const { return WindowText(Handle->Handle); }
 
-void TBitBtn::Click()
-{
+void TBitBtn::Click() {
     TForm* owner = Handle->Owner;
     const bool closeKind = Handle->Kind == bkClose;
     if (OnClick)

@@ -11,8 +11,7 @@ constexpr std::size_t FileNameCapacity = 32768;
 
 // "description|patterns|..." becomes the dialog's list of NUL-ended texts,
 // ended by an empty one.
-std::wstring DialogFilter(std::string_view filter)
-{
+std::wstring DialogFilter(std::string_view filter) {
     std::wstring list = WideFromUtf8(filter);
     std::replace(list.begin(), list.end(), L'|', L'\0');
     list.push_back(L'\0');
@@ -22,8 +21,7 @@ std::wstring DialogFilter(std::string_view filter)
 
 // The dialogs leave the current folder as it was, so that a relative output
 // name always means the folder the program started in.
-DWORD DialogFlags(unsigned options)
-{
+DWORD DialogFlags(unsigned options) {
     DWORD flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
     if (options & ofOverwritePrompt)
         flags |= OFN_OVERWRITEPROMPT;
@@ -41,15 +39,14 @@ DWORD DialogFlags(unsigned options)
 }  // namespace
 
 TOpenDialog::TOpenDialog(TForm* owner, const TDialogDesign& design)
-    : TComponent(owner), Filter(design.Filter), Options(design.Options)
-{
-}
+    : TComponent(owner),
+      Filter(design.Filter),
+      Options(design.Options) {}
 
 // The dialog starts with the file name kept from the last use (so in that
 // file's folder) and the filter chosen then. No default extension is set, so
 // the name is taken, and asked about, exactly as typed.
-bool TOpenDialog::Execute()
-{
+bool TOpenDialog::Execute() {
     const std::wstring filter = DialogFilter(Filter);
     std::wstring fileName = WideFromUtf8(FileName);
     fileName.resize(FileNameCapacity, L'\0');

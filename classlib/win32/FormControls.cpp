@@ -13,9 +13,7 @@ constexpr UINT_PTR FocusWatchId = 2;
 
 // The dialog manager moves the default frame when the keyboard moves the
 // focus; a click that focuses a control moves it through this watch.
-LRESULT CALLBACK FocusWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                DWORD_PTR form)
-{
+LRESULT CALLBACK FocusWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR form) {
     if (message == WM_SETFOCUS)
         PostMessageW(reinterpret_cast<HWND>(form), TForm::TImpl::FocusMovedMessage, 0, 0);
     else if (message == WM_NCDESTROY)
@@ -27,8 +25,7 @@ LRESULT CALLBACK FocusWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // A control's rectangle in the client area at the form's density, before
 // scrolling.
-RECT TForm::TImpl::PlaceOf(const TChild& child) const
-{
+RECT TForm::TImpl::PlaceOf(const TChild& child) const {
     const int left = Scale(child.Design.left), top = Scale(child.Design.top);
     // Sizes scale on their own, like places: round(width * dpi / 96).
     RECT place{left, top, left + Scale(child.Design.right - child.Design.left),
@@ -50,8 +47,7 @@ RECT TForm::TImpl::PlaceOf(const TChild& child) const
 
 // Puts every control at its place for the form's density and the scroll
 // position, and takes the extent the client area scrolls over.
-void TForm::TImpl::Relayout()
-{
+void TForm::TImpl::Relayout() {
     ExtentWidth = ExtentHeight = 0;
     for (const TChild& child : Children) {
         const RECT place = PlaceOf(child);
@@ -62,15 +58,13 @@ void TForm::TImpl::Relayout()
     }
 }
 
-HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& text, DWORD style,
-                                 DWORD extendedStyle, int left, int top, int width, int height, int tabOrder,
-                                 std::function<void(int code)> onCommand, bool fitsText)
-{
+HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& text, DWORD style, DWORD extendedStyle,
+                                 int left, int top, int width, int height, int tabOrder,
+                                 std::function<void(int code)> onCommand, bool fitsText) {
     const int id = NextControlId++;
-    HWND control = CreateWindowExW(extendedStyle, windowClass, WideFromUtf8(text).c_str(),
-                                   style | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Handle,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                   nullptr);
+    HWND control = CreateWindowExW(
+        extendedStyle, windowClass, WideFromUtf8(text).c_str(), style | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Handle,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (!control)
         throw Exception("Unable to create a control.");
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
@@ -89,18 +83,13 @@ HWND TForm::TImpl::CreateControl(const wchar_t* windowClass, const std::string& 
     return control;
 }
 
-void TForm::TImpl::AddNamed(HWND control, const TControlDesign& design)
-{
+void TForm::TImpl::AddNamed(HWND control, const TControlDesign& design) {
     NamedControls.emplace_back(&design, control);
 }
 
-void TForm::TImpl::AddLabel(HWND label, const TControlDesign& named)
-{
-    Labels.emplace_back(label, &named);
-}
+void TForm::TImpl::AddLabel(HWND label, const TControlDesign& named) { Labels.emplace_back(label, &named); }
 
-void TForm::TImpl::AddHint(HWND control, std::string_view hint)
-{
+void TForm::TImpl::AddHint(HWND control, std::string_view hint) {
     if (hint.empty())
         return;
     SetAccessibleDescription(control, hint);

@@ -4,8 +4,7 @@
 
 // Pixels per inch of the screen as a whole: what a form starts from before
 // it knows its monitor.
-int SystemDpi()
-{
+int SystemDpi() {
     using TGetDpiForSystem = UINT(WINAPI*)();
     static const auto getDpiForSystem = SystemCall<TGetDpiForSystem>(L"user32.dll", "GetDpiForSystem");
     if (getDpiForSystem) {
@@ -19,8 +18,7 @@ int SystemDpi()
 }
 
 // Pixels per inch of the monitor a window is on.
-int WindowDpi(HWND window)
-{
+int WindowDpi(HWND window) {
     using TGetDpiForWindow = UINT(WINAPI*)(HWND);
     static const auto getDpiForWindow = SystemCall<TGetDpiForWindow>(L"user32.dll", "GetDpiForWindow");
     if (getDpiForWindow) {
@@ -32,8 +30,7 @@ int WindowDpi(HWND window)
 
 // The form moved to a monitor of another density (or the density changed):
 // font, layout, pictures and hint width follow it.
-void TForm::TImpl::ApplyDpi(int dpi)
-{
+void TForm::TImpl::ApplyDpi(int dpi) {
     if (dpi <= 0 || dpi == Dpi)
         return;
     ScrollX = MulDiv(ScrollX, dpi, Dpi);
@@ -49,7 +46,4 @@ void TForm::TImpl::ApplyDpi(int dpi)
     InvalidateRect(Handle, nullptr, TRUE);
 }
 
-void TForm::TImpl::OnDpiChanged(std::function<void()> handler)
-{
-    DpiHandlers.push_back(std::move(handler));
-}
+void TForm::TImpl::OnDpiChanged(std::function<void()> handler) { DpiHandlers.push_back(std::move(handler)); }

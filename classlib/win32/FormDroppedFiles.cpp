@@ -3,8 +3,7 @@
 
 #include "WideText.h"
 
-void TForm::TImpl::DropFiles(HDROP drop)
-{
+void TForm::TImpl::DropFiles(HDROP drop) {
     std::vector<std::string> paths;
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
@@ -22,8 +21,7 @@ void TForm::TImpl::DropFiles(HDROP drop)
         Application->Dispatch([this, &paths](TObject*) { OnDropFiles(paths); }, &Form);
 }
 
-void TForm::SetOnDropFiles(TDropFilesEvent handler)
-{
+void TForm::SetOnDropFiles(TDropFilesEvent handler) {
     Handle->OnDropFiles = std::move(handler);
     if (Handle->Handle)
         DragAcceptFiles(Handle->Handle, Handle->OnDropFiles ? TRUE : FALSE);

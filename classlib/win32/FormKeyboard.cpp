@@ -6,8 +6,7 @@
 
 namespace {
 
-bool IsPushButton(HWND window)
-{
+bool IsPushButton(HWND window) {
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
     const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
@@ -16,15 +15,13 @@ bool IsPushButton(HWND window)
 
 }  // namespace
 
-void TForm::TImpl::SetDefaultButton(HWND button)
-{
+void TForm::TImpl::SetDefaultButton(HWND button) {
     SendMessageW(Handle, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(button)), 0);
 }
 
 // The focused push button shows the heavy default frame; with the focus in
 // any other control the default button shows it.
-void TForm::TImpl::ShowDefaultFrame()
-{
+void TForm::TImpl::ShowDefaultFrame() {
     HWND focus = GetFocus();
     if (!focus || !IsChild(Handle, focus))
         return;

@@ -2,8 +2,7 @@
 // and keeps every error from unwinding through the window system.
 #include "Win32Handles.h"
 
-LRESULT CALLBACK TForm::TImpl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK TForm::TImpl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* creating = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating->lpCreateParams));
@@ -20,8 +19,7 @@ LRESULT CALLBACK TForm::TImpl::WindowProc(HWND window, UINT message, WPARAM wPar
     return 0;
 }
 
-LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -62,9 +60,7 @@ LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
         Handle = nullptr;
         return DefDlgProcW(window, message, wParam, lParam);
     }
-    case WM_SIZE:
-        UpdateScrollBars();
-        break;
+    case WM_SIZE: UpdateScrollBars(); break;
     case WM_HSCROLL:
         if (lParam == 0) {
             Scroll(SB_HORZ, LOWORD(wParam));
@@ -77,9 +73,7 @@ LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_DROPFILES:
-        DropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
+    case WM_DROPFILES: DropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case FocusMovedMessage:
         ShowDefaultFrame();
         if (HWND focus = GetFocus(); focus && IsChild(Handle, focus))
@@ -100,8 +94,7 @@ LRESULT TForm::TImpl::Message(UINT message, WPARAM wParam, LPARAM lParam)
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return DefDlgProcW(Handle, message, wParam, lParam);
 }

@@ -15,15 +15,14 @@ constexpr int LineStep = 8;
 
 // The client area scrolls over the extent of the controls when the window
 // is smaller than they are.
-void TForm::TImpl::UpdateScrollBars()
-{
+void TForm::TImpl::UpdateScrollBars() {
     for (int pass = 0; pass < 2; ++pass) {  // a bar that appears narrows the other side
         RECT client{};
         GetClientRect(Handle, &client);
-        SCROLLINFO horizontal{sizeof horizontal, SIF_RANGE | SIF_PAGE, 0, ExtentWidth - 1,
-                              static_cast<UINT>(client.right), 0, 0};
-        SCROLLINFO vertical{sizeof vertical, SIF_RANGE | SIF_PAGE, 0, ExtentHeight - 1,
-                            static_cast<UINT>(client.bottom), 0, 0};
+        SCROLLINFO horizontal{
+            sizeof horizontal, SIF_RANGE | SIF_PAGE, 0, ExtentWidth - 1, static_cast<UINT>(client.right), 0, 0};
+        SCROLLINFO vertical{
+            sizeof vertical, SIF_RANGE | SIF_PAGE, 0, ExtentHeight - 1, static_cast<UINT>(client.bottom), 0, 0};
         SetScrollInfo(Handle, SB_HORZ, &horizontal, TRUE);
         SetScrollInfo(Handle, SB_VERT, &vertical, TRUE);
     }
@@ -33,8 +32,7 @@ void TForm::TImpl::UpdateScrollBars()
              std::clamp(ScrollY, 0, std::max(0, ExtentHeight - static_cast<int>(client.bottom))));
 }
 
-void TForm::TImpl::ScrollTo(int x, int y)
-{
+void TForm::TImpl::ScrollTo(int x, int y) {
     if (x == ScrollX && y == ScrollY)
         return;
     const int dx = ScrollX - x, dy = ScrollY - y;
@@ -45,8 +43,7 @@ void TForm::TImpl::ScrollTo(int x, int y)
     SetScrollPos(Handle, SB_VERT, ScrollY, TRUE);
 }
 
-void TForm::TImpl::Scroll(int bar, int request)
-{
+void TForm::TImpl::Scroll(int bar, int request) {
     SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(Handle, bar, &info);
     int position = info.nPos;
@@ -71,8 +68,7 @@ void TForm::TImpl::Scroll(int bar, int request)
 
 // Scrolls the client area just enough that the whole control shows, or its
 // top left part where it is larger than the client area.
-void TForm::TImpl::ScrollIntoView(HWND control)
-{
+void TForm::TImpl::ScrollIntoView(HWND control) {
     RECT rect{};
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&rect), 2);
@@ -94,8 +90,7 @@ void TForm::TImpl::ScrollIntoView(HWND control)
 
 // The wheel scrolls the client area by the system's number of lines per
 // notch; turns smaller than a line add up.
-void TForm::TImpl::Wheel(int bar, int delta)
-{
+void TForm::TImpl::Wheel(int bar, int delta) {
     UINT lines = 3;
     SystemParametersInfoW(bar == SB_VERT ? SPI_GETWHEELSCROLLLINES : SPI_GETWHEELSCROLLCHARS, 0, &lines, 0);
     if (lines == 0)

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-std::string WindowText(HWND window)
-{
+std::string WindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(window, text.data(), length + 1);
@@ -14,7 +13,4 @@ std::string WindowText(HWND window)
     return Utf8FromWide(text);
 }
 
-std::string TForm::Caption() const
-{
-    return WindowText(Handle->Handle);
-}
+std::string TForm::Caption() const { return WindowText(Handle->Handle); }

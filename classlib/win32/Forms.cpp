@@ -7,33 +7,20 @@
 
 #include <algorithm>
 
-TForm::TForm(const TFormDesign& design) : TComponent(nullptr), Handle(std::make_unique<TImpl>(*this, design))
-{
-}
+TForm::TForm(const TFormDesign& design) : TComponent(nullptr), Handle(std::make_unique<TImpl>(*this, design)) {}
 
-TForm::~TForm()
-{
+TForm::~TForm() {
     // The controls go first, while the window they live in still exists.
     DestroyComponents();
 }
 
-void TForm::Show()
-{
-    Handle->Show();
-}
+void TForm::Show() { Handle->Show(); }
 
-bool TForm::Visible() const
-{
-    return Handle->Handle && IsWindowVisible(Handle->Handle);
-}
+bool TForm::Visible() const { return Handle->Handle && IsWindowVisible(Handle->Handle); }
 
-void TForm::Close()
-{
-    Handle->Close();
-}
+void TForm::Close() { Handle->Close(); }
 
-void TForm::TImpl::Show()
-{
+void TForm::TImpl::Show() {
     // Tab stops first, in tab order; then the rest in the order they were made.
     std::vector<TChild> sorted = Children;
     std::stable_sort(sorted.begin(), sorted.end(), [](const TChild& a, const TChild& b) {
@@ -69,8 +56,7 @@ void TForm::TImpl::Show()
     UpdateWindow(Handle);
 }
 
-void TForm::TImpl::Close()
-{
+void TForm::TImpl::Close() {
     if (Handle && IsWindow(Handle))
         DestroyWindow(Handle);
 }

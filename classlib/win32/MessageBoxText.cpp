@@ -10,8 +10,7 @@
 namespace {
 
 // The font message boxes use at the given density.
-HFONT CreateMessageFont(int dpi)
-{
+HFONT CreateMessageFont(int dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     using TForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
@@ -27,8 +26,7 @@ HFONT CreateMessageFont(int dpi)
 // wider than that, off the screen for a long path. The line a long word is
 // broken to is 40 average characters of the box's font, narrower than the
 // line of the system's boxes, so each piece stays on a line of its own.
-std::wstring WithLongWordsBroken(std::string_view text, int dpi)
-{
+std::wstring WithLongWordsBroken(std::string_view text, int dpi) {
     HFONT font = CreateMessageFont(dpi);
     HDC context = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(context, font);

@@ -4,8 +4,7 @@
 
 #include "ProcessEntry.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
-{
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     char* argv[] = {nullptr};
     return RunProgram(argc, argv);

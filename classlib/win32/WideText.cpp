@@ -5,8 +5,7 @@
 #include <climits>
 
 // Ill-formed sequences become U+FFFD rather than failing the whole text.
-std::wstring WideFromUtf8(std::string_view text)
-{
+std::wstring WideFromUtf8(std::string_view text) {
     if (text.empty() || text.size() > INT_MAX)
         return {};
     const int sourceLength = static_cast<int>(text.size());
@@ -17,8 +16,7 @@ std::wstring WideFromUtf8(std::string_view text)
 }
 
 // A lone surrogate, which an edit box can hold, becomes U+FFFD.
-std::string Utf8FromWide(std::wstring_view text)
-{
+std::string Utf8FromWide(std::wstring_view text) {
     if (text.empty() || text.size() > INT_MAX)
         return {};
     const int sourceLength = static_cast<int>(text.size());

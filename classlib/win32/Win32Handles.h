@@ -22,7 +22,6 @@
 #include <string_view>
 #include <vector>
 
-
 struct TApplication::TImpl {
     HINSTANCE Instance = nullptr;
     // The window that modal boxes and dialogs are shown over: the main form
@@ -41,9 +40,9 @@ struct TForm::TImpl {
     // when set, gets the control's notification codes. A control that fits
     // its text is as large as its text in the form's font, whatever the
     // design's size.
-    HWND CreateControl(const wchar_t* windowClass, const std::string& text, DWORD style, DWORD extendedStyle,
-                       int left, int top, int width, int height, int tabOrder,
-                       std::function<void(int code)> onCommand = {}, bool fitsText = false);
+    HWND CreateControl(const wchar_t* windowClass, const std::string& text, DWORD style, DWORD extendedStyle, int left,
+                       int top, int width, int height, int tabOrder, std::function<void(int code)> onCommand = {},
+                       bool fitsText = false);
     // Called after the form moved to another density, once its font and
     // layout are anew: for what a control draws at a size of its own.
     void OnDpiChanged(std::function<void()> handler);
@@ -117,10 +116,10 @@ private:
     std::list<std::wstring> HintTexts;  // tooltips keep pointers to these
     HWND Tooltips = nullptr;
     std::vector<std::function<void()>> DpiHandlers;
-    int WheelRest[2] = {0, 0};  // wheel turns not yet scrolled, per bar
+    int WheelRest[2] = {0, 0};      // wheel turns not yet scrolled, per bar
     bool CloseWhenEnabled = false;  // a close asked for under a modal box
-    int NextControlId = 100;  // clear of IDOK and IDCANCEL
-    int ExtentWidth = 0;      // the right and bottom edges of the controls
+    int NextControlId = 100;        // clear of IDOK and IDCANCEL
+    int ExtentWidth = 0;            // the right and bottom edges of the controls
     int ExtentHeight = 0;
     int ScrollX = 0;
     int ScrollY = 0;
@@ -187,8 +186,7 @@ int WindowDpi(HWND window);
 // Functions of newer systems, looked up at run time so that the program still
 // starts where they are missing; null where they are.
 template <class TFunction>
-TFunction SystemCall(const wchar_t* module, const char* name)
-{
+TFunction SystemCall(const wchar_t* module, const char* name) {
     HMODULE library = GetModuleHandleW(module);
     if (!library)
         library = LoadLibraryW(module);

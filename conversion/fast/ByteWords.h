@@ -48,23 +48,15 @@ inline void StoreHalf(char* text, std::uint32_t half) {
 
 // 0x80 in every byte that is zero. Per byte, (b & 0x7F) + 0x7F stays below
 // 0x100, so no carry reaches the next byte.
-inline TWord ZeroBytes(TWord word) {
-    return ~(((word & LowBits) + LowBits) | word | LowBits);
-}
+inline TWord ZeroBytes(TWord word) { return ~(((word & LowBits) + LowBits) | word | LowBits); }
 
-inline TWord BytesEqualTo(TWord word, unsigned char value) {
-    return ZeroBytes(word ^ (OnesPerByte * value));
-}
+inline TWord BytesEqualTo(TWord word, unsigned char value) { return ZeroBytes(word ^ (OnesPerByte * value)); }
 
 // How many bytes a mask marks.
-inline unsigned MarkedCount(TWord mask) {
-    return static_cast<unsigned>(((mask >> 7) * OnesPerByte) >> 56);
-}
+inline unsigned MarkedCount(TWord mask) { return static_cast<unsigned>(((mask >> 7) * OnesPerByte) >> 56); }
 
 // The bytes below byte index (0 to 7).
-inline TWord BytesBelow(unsigned index) {
-    return (TWord{1} << (8 * index)) - 1;
-}
+inline TWord BytesBelow(unsigned index) { return (TWord{1} << (8 * index)) - 1; }
 
 // The word with the marked bytes taken out and the bytes above them moved
 // down; the top bytes become zero.

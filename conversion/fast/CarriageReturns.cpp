@@ -33,13 +33,11 @@ unsigned CompactWord(const char* in, char* out) {
 
 // Read at 32 - n, 16 or 32 bytes whose first n are all ones: the bytes of a
 // chunk that stay in place when its carriage return is at n.
-alignas(64) constexpr unsigned char KeptBytes[64] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+alignas(64) constexpr unsigned char KeptBytes[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-const unsigned char* KeptMask(unsigned kept) {
-    return KeptBytes + 32 - kept;
-}
+const unsigned char* KeptMask(unsigned kept) { return KeptBytes + 32 - kept; }
 
 // The last bytes, one at a time.
 char* CompactTail(const char* in, const char* end, char* out) {
@@ -102,7 +100,8 @@ ALTROVA_AVX2_TARGET char* RemoveCarriageReturnsAvx2(char* firstReturn, char* end
     const char* in = firstReturn;
     for (; end - in >= 32; in += 32) {
         const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-        const auto returns = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('\r'))));
+        const auto returns =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('\r'))));
         if (_blsr_u32(returns) != 0) {
             for (int word = 0; word < 4; ++word) {
                 out += CompactWord(in + 8 * word, out);

@@ -16,9 +16,7 @@ namespace DigitWords {
 
 // The word's bytes as digit values: the digits 0 to 9 become 0 to 9, every
 // other byte a value above 9 (the change is one-to-one).
-inline ByteWords::TWord DigitValues(ByteWords::TWord word) {
-    return word ^ (0x30 * ByteWords::OnesPerByte);
-}
+inline ByteWords::TWord DigitValues(ByteWords::TWord word) { return word ^ (0x30 * ByteWords::OnesPerByte); }
 
 // 0x80 in each byte of a word of digit values (see DigitValues) that is above
 // 9, exactly: (v & 0x7F) + 0x76 stays below 0x100, so no carry reaches the next

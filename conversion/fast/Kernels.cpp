@@ -27,8 +27,7 @@ constexpr TBuiltSet BuiltSets[] = {
      TNeeds::Nothing},
 #endif
 #if defined(ALTROVA_AVX2_STRATEGIES)
-    {{"avx2", ScanRecordLayoutAvx2, ScanBlockLineAvx2, CopyUpToLineEndAvx2, RemoveCarriageReturnsAvx2},
-     TNeeds::Avx2},
+    {{"avx2", ScanRecordLayoutAvx2, ScanBlockLineAvx2, CopyUpToLineEndAvx2, RemoveCarriageReturnsAvx2}, TNeeds::Avx2},
 #endif
 #if defined(ALTROVA_AVX512_STRATEGIES)
     {{"avx512", ScanRecordLayoutAvx2, ScanBlockLineAvx512, CopyUpToLineEndAvx2, RemoveCarriageReturnsAvx2},
@@ -62,12 +61,9 @@ constexpr std::size_t PlainSet = 0;
 
 bool Runs(TNeeds needs, TVectorSupport support) {
     switch (needs) {
-    case TNeeds::Nothing:
-        return true;
-    case TNeeds::Avx2:
-        return support.Avx2;
-    case TNeeds::Avx512:
-        return support.Avx512;
+    case TNeeds::Nothing: return true;
+    case TNeeds::Avx2: return support.Avx2;
+    case TNeeds::Avx512: return support.Avx512;
     }
     return false;
 }
@@ -98,17 +94,11 @@ const TKernels& ChooseKernels(TVectorSupport support, bool plainVectorsAsked) {
     return plainVectorsAsked ? Built.Sets[PlainSet] : KernelsFor(support).back();
 }
 
-const TKernels& ActiveKernels() {
-    return InForce;
-}
+const TKernels& ActiveKernels() { return InForce; }
 
-TKernelsInForce::TKernelsInForce(const TKernels& kernels) : Before(InForce) {
-    InForce = kernels;
-}
+TKernelsInForce::TKernelsInForce(const TKernels& kernels) : Before(InForce) { InForce = kernels; }
 
-TKernelsInForce::~TKernelsInForce() {
-    InForce = Before;
-}
+TKernelsInForce::~TKernelsInForce() { InForce = Before; }
 
 // The entry points of the callers: one call through the set in force.
 
@@ -116,10 +106,6 @@ void ScanRecordLayout(const char (&line)[LineBufferSize], TRecordLayout& layout)
     InForce.ScanRecordLayout(line, layout);
 }
 
-std::size_t ScanBlockLine(const char* text, TRecordLayout& layout) {
-    return InForce.ScanBlockLine(text, layout);
-}
+std::size_t ScanBlockLine(const char* text, TRecordLayout& layout) { return InForce.ScanBlockLine(text, layout); }
 
-char* RemoveCarriageReturns(char* firstReturn, char* end) {
-    return InForce.RemoveCarriageReturns(firstReturn, end);
-}
+char* RemoveCarriageReturns(char* firstReturn, char* end) { return InForce.RemoveCarriageReturns(firstReturn, end); }

@@ -30,7 +30,8 @@ std::size_t CopyUpToLineEndSse2(char* dest, const char* src) {
     for (std::size_t at = 0; at < LineCopyReach; at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + at), chunk);
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
         if (const int endBits = _mm_movemask_epi8(ends)) {
             return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(endBits)));
         }

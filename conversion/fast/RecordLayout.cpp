@@ -9,9 +9,8 @@ using namespace RecordLayoutWalk;
 
 namespace {
 
-ALTROVA_KERNEL ALTROVA_OUT_OF_LINE void ScanBlanksFromPortable(const char (&line)[LineBufferSize],
-                                                               TRecordLayout& layout, std::size_t word,
-                                                               std::size_t found) {
+ALTROVA_KERNEL ALTROVA_OUT_OF_LINE void
+ScanBlanksFromPortable(const char (&line)[LineBufferSize], TRecordLayout& layout, std::size_t word, std::size_t found) {
     ScanBlanksFrom<TPortableMarks>(line, layout, word, found);
 }
 
@@ -33,16 +32,13 @@ ALTROVA_KERNEL ALTROVA_OUT_OF_LINE std::size_t ScanBlockBlanksFromSse2(const cha
 #endif
 
 #if defined(ALTROVA_AVX2_STRATEGIES)
-ALTROVA_AVX2_TARGET ALTROVA_KERNEL ALTROVA_OUT_OF_LINE void ScanBlanksFromAvx2(const char (&line)[LineBufferSize],
-                                                                               TRecordLayout& layout,
-                                                                               std::size_t word, std::size_t found) {
+ALTROVA_AVX2_TARGET ALTROVA_KERNEL ALTROVA_OUT_OF_LINE void
+ScanBlanksFromAvx2(const char (&line)[LineBufferSize], TRecordLayout& layout, std::size_t word, std::size_t found) {
     ScanBlanksFrom<TAvx2Marks>(line, layout, word, found);
 }
 
-ALTROVA_AVX2_TARGET ALTROVA_KERNEL ALTROVA_OUT_OF_LINE std::size_t ScanBlockBlanksFromAvx2(const char* text,
-                                                                                       TRecordLayout& layout,
-                                                                                       std::size_t word,
-                                                                                       std::size_t found) {
+ALTROVA_AVX2_TARGET ALTROVA_KERNEL ALTROVA_OUT_OF_LINE std::size_t
+ScanBlockBlanksFromAvx2(const char* text, TRecordLayout& layout, std::size_t word, std::size_t found) {
     return ScanBlockBlanksFrom<TAvx2Marks>(text, layout, word, found);
 }
 #endif

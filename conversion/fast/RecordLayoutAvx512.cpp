@@ -24,10 +24,8 @@ alignas(64) constexpr std::uint8_t BytePlaces[WordBytes] = {
 
 // A line with blanks: the walk's blank path with AVX2's marks, which every
 // processor with AVX-512 runs, built for this set.
-ALTROVA_AVX512_TARGET ALTROVA_KERNEL ALTROVA_OUT_OF_LINE std::size_t ScanBlockBlanksFromAvx512(const char* text,
-                                                                                           TRecordLayout& layout,
-                                                                                           std::size_t word,
-                                                                                           std::size_t found) {
+ALTROVA_AVX512_TARGET ALTROVA_KERNEL ALTROVA_OUT_OF_LINE std::size_t
+ScanBlockBlanksFromAvx512(const char* text, TRecordLayout& layout, std::size_t word, std::size_t found) {
     return ScanBlockBlanksFrom<TAvx2Marks>(text, layout, word, found);
 }
 

@@ -169,8 +169,7 @@ inline std::size_t AddCommas(TRecordLayout& layout, std::size_t found, std::uint
 // dozen steps: one comma at a time, as lines with blanks are the rarer kind.
 // The count it returns stops at LayoutFields.
 template <class TBitCounts>
-inline std::size_t AddCommasOneByOne(TRecordLayout& layout, std::size_t found, std::uint64_t commas,
-                                     std::size_t word) {
+inline std::size_t AddCommasOneByOne(TRecordLayout& layout, std::size_t found, std::uint64_t commas, std::size_t word) {
     for (; commas != 0 && found < LayoutFields; commas &= commas - 1) {
         layout.End[found++] = static_cast<std::uint8_t>(WordBytes * word + TBitCounts::TrailingZeros(commas));
     }
@@ -233,9 +232,7 @@ inline bool AllBlank(const TRecordLayout& layout, std::size_t begin, std::size_t
 // a line read from a log (the vector sets mark it as a stop). Any other stop
 // leaves a byte other than NUL there. The index may be WordBytes, still
 // within the buffer: a line feed is followed by the NUL at the latest at 255.
-inline std::size_t TextEndAfterStop(const char* word, std::size_t stop) {
-    return stop + (word[stop] == '\n' ? 1 : 0);
-}
+inline std::size_t TextEndAfterStop(const char* word, std::size_t stop) { return stop + (word[stop] == '\n' ? 1 : 0); }
 
 // Lines taken straight from the input block end at their first byte up to
 // the space: that must be the line feed, or a carriage return before it,
@@ -322,7 +319,8 @@ inline void ScanLine(const char (&line)[LineBufferSize], TRecordLayout& layout) 
                 return;
             }
             if (found < LayoutFields) {
-                found = AddCommas<TBitCounts>(layout, found, TMarks::Commas(at) & TBitCounts::BelowFirstSet(stops), word);
+                found =
+                    AddCommas<TBitCounts>(layout, found, TMarks::Commas(at) & TBitCounts::BelowFirstSet(stops), word);
             }
             EndLayoutWithoutBlanks(layout, found, WordBytes * word + textEnd);
             return;
@@ -382,7 +380,8 @@ inline std::size_t ScanBlockLine(const char* text, TRecordLayout& layout) {
                 return 0;
             }
             if (found < LayoutFields) {
-                found = AddCommas<TBitCounts>(layout, found, TMarks::Commas(at) & TBitCounts::BelowFirstSet(stops), word);
+                found =
+                    AddCommas<TBitCounts>(layout, found, TMarks::Commas(at) & TBitCounts::BelowFirstSet(stops), word);
             }
             EndBlockLineLayout(layout, found, WordBytes * word + stop);
             return length;
@@ -471,9 +470,7 @@ struct TSse2Marks {
         return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
     }
     // The bytes from NUL up to the space (unsigned).
-    static __m128i StopBytes(__m128i bytes) {
-        return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
-    }
+    static __m128i StopBytes(__m128i bytes) { return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes); }
 
     // The marks of a 64-byte word, 16 bytes at a time.
     template <class TMarker>

@@ -21,10 +21,9 @@ const NumberText::TUsualPairConstants NumberText::UsualPairConstants = {
 namespace {
 
 // Two decimal digits at a time: "00" "01" ... "99".
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
 
 using NumberText::Thousand;
 using NumberText::WriteShortNumber;
@@ -125,7 +124,8 @@ char* FormatWholeNumber(char* dest, std::int32_t value) {
         *dest++ = '-';
     }
     // The magnitude in unsigned arithmetic, where -2^31 has one.
-    const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value)
+                                              : static_cast<std::uint32_t>(value);
     if (magnitude < Thousand) {
         return WriteShortNumber(dest, magnitude);
     }

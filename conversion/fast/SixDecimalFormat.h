@@ -60,9 +60,7 @@ constexpr std::uint32_t ShortNumberEntry(std::uint32_t value) {
     return DigitsAsBytes(value, digits) | digits << 24;
 }
 
-constexpr std::uint32_t PointAndThreeDigitsEntry(std::uint32_t value) {
-    return '.' | DigitsAsBytes(value, 3) << 8;
-}
+constexpr std::uint32_t PointAndThreeDigitsEntry(std::uint32_t value) { return '.' | DigitsAsBytes(value, 3) << 8; }
 
 constexpr std::uint32_t ThreeDigitsAndCommaEntry(std::uint32_t value) {
     return DigitsAsBytes(value, 3) | std::uint32_t{','} << 24;
@@ -203,9 +201,7 @@ struct TUsualPairConstants {
 
 extern const TUsualPairConstants UsualPairConstants;
 
-inline __m128d LoadPair(const TDoublePair& pair) {
-    return _mm_load_pd(&pair.Low);
-}
+inline __m128d LoadPair(const TDoublePair& pair) { return _mm_load_pd(&pair.Low); }
 
 // The steps of RoundUsualMagnitude (and of NearestWhole) for both values at
 // once, one in each half of a register: the same operations on the same
@@ -219,8 +215,8 @@ inline TRoundedPair RoundUsualPairSse2(double first, double second) {
     const __m128d shift = LoadPair(c.WholeNumberShift);
     const __m128d shifted = _mm_add_pd(scaled, shift);
     const __m128d fractions = _mm_andnot_pd(signBits, _mm_sub_pd(scaled, _mm_sub_pd(shifted, shift)));
-    const __m128d unusual = _mm_or_pd(_mm_cmpeq_pd(fractions, LoadPair(c.Half)),
-                                      _mm_cmpnlt_pd(scaled, LoadPair(c.UsualScaledLimit)));
+    const __m128d unusual =
+        _mm_or_pd(_mm_cmpeq_pd(fractions, LoadPair(c.Half)), _mm_cmpnlt_pd(scaled, LoadPair(c.UsualScaledLimit)));
     const __m128i patterns = _mm_castpd_si128(shifted);
     return {static_cast<std::uint32_t>(_mm_cvtsi128_si32(patterns)),
             static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(patterns, 2))),
@@ -261,8 +257,7 @@ inline std::uint64_t DividedByThousand(std::uint64_t n) {
 // reach 12 bytes past dest at most. The whole part comes from the short
 // numbers, the decimals with the point before them and the comma after them
 // as one word.
-[[gnu::always_inline]] inline char* WriteUsualCoordinate(char* dest, std::uint64_t millionths,
-                                                         std::uint64_t negative) {
+[[gnu::always_inline]] inline char* WriteUsualCoordinate(char* dest, std::uint64_t millionths, std::uint64_t negative) {
     assert(millionths < std::uint64_t{Thousand} * Million && negative <= 1);
     const std::uint64_t whole = DividedByMillion(millionths);
     const std::uint64_t thousandths = DividedByThousand(millionths);

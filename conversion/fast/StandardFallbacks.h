@@ -124,8 +124,8 @@ inline std::from_chars_result ReadDoubleByStrtod(const char* first, const char* 
     const bool negative = first != last && *first == '-';
     bool isNan = false;
     if (const std::size_t length = SpecialValueLength(first + negative, last, isNan)) {
-        const double magnitude =
-            isNan ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+        const double magnitude = isNan ? std::numeric_limits<double>::quiet_NaN()
+                                       : std::numeric_limits<double>::infinity();
         value = negative ? -magnitude : magnitude;
         return {first + negative + length, std::errc{}};
     }

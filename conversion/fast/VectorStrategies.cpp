@@ -27,9 +27,7 @@ constexpr std::uint64_t OpmaskState = 1u << 5;
 constexpr std::uint64_t ZmmLowState = 1u << 6;   // upper halves of ZMM0-15
 constexpr std::uint64_t ZmmHighState = 1u << 7;  // ZMM16-31
 
-bool HasAll(std::uint64_t bits, std::uint64_t needed) {
-    return (bits & needed) == needed;
-}
+bool HasAll(std::uint64_t bits, std::uint64_t needed) { return (bits & needed) == needed; }
 
 }  // namespace
 

@@ -37,9 +37,9 @@
 // The processor's feature bits that the choice reads. All zero where the
 // processor does not report them (no leaf 7, or no XGETBV without OSXSAVE).
 struct TProcessorBits {
-    std::uint32_t Leaf1Ecx;  // CPUID leaf 1, ECX
-    std::uint32_t Leaf7Ebx;  // CPUID leaf 7 subleaf 0, EBX
-    std::uint32_t Leaf7Ecx;  // CPUID leaf 7 subleaf 0, ECX
+    std::uint32_t Leaf1Ecx;    // CPUID leaf 1, ECX
+    std::uint32_t Leaf7Ebx;    // CPUID leaf 7 subleaf 0, EBX
+    std::uint32_t Leaf7Ecx;    // CPUID leaf 7 subleaf 0, ECX
     std::uint64_t SavedState;  // XCR0: the register state the system saves on a task switch
 };
 

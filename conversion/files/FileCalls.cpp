@@ -3,8 +3,8 @@
 namespace {
 
 constexpr TFileCalls Platform = {
-    PlatformFiles::OpenForReading,   PlatformFiles::ReadSome,         PlatformFiles::WriteAll,
-    PlatformFiles::FlushToDisk,      PlatformFiles::CloseFile,        PlatformFiles::BeginReplacement,
+    PlatformFiles::OpenForReading,    PlatformFiles::ReadSome,           PlatformFiles::WriteAll,
+    PlatformFiles::FlushToDisk,       PlatformFiles::CloseFile,          PlatformFiles::BeginReplacement,
     PlatformFiles::FinishReplacement, PlatformFiles::AbandonReplacement,
 };
 

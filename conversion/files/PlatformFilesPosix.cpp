@@ -46,8 +46,7 @@ fs::path ResolveLinks(const fs::path& target) {
 // counter. O_EXCL guards against a clash with anything already there.
 std::string TemporaryName(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    const auto ticks = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     return "." + target.filename().string() + "." + std::to_string(getpid()) + "-" +
            std::to_string(ticks % 1000000007ULL) + "-" + std::to_string(counter++) + ".tmp";
 }
@@ -170,8 +169,7 @@ int CreateTemporary(const fs::path& folder, const fs::path& resolved, mode_t mod
 
 // Gives an unnamed file a hidden name beside the target; false when it cannot.
 bool NameTemporary(TReplacement& replacement) {
-    const fs::path folder = replacement.Target.parent_path().empty() ? fs::path(".")
-                                                                     : replacement.Target.parent_path();
+    const fs::path folder = replacement.Target.parent_path().empty() ? fs::path(".") : replacement.Target.parent_path();
     const std::string source = DescriptorPath(static_cast<int>(replacement.File));
     for (int attempt = 0; attempt < 16; ++attempt) {
         const fs::path name = folder / TemporaryName(replacement.Target);
@@ -281,13 +279,9 @@ bool WriteAll(TFileHandle file, const char* data, std::size_t count) {
     return true;
 }
 
-bool FlushToDisk(TFileHandle file) {
-    return ::fsync(Descriptor(file)) == 0;
-}
+bool FlushToDisk(TFileHandle file) { return ::fsync(Descriptor(file)) == 0; }
 
-bool CloseFile(TFileHandle file) {
-    return ::close(Descriptor(file)) == 0;
-}
+bool CloseFile(TFileHandle file) { return ::close(Descriptor(file)) == 0; }
 
 bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
     replacement = TReplacement{};
@@ -389,8 +383,7 @@ bool FinishReplacement(TReplacement& replacement) {
     WithdrawTemporary();
     replacement.Temporary.clear();
     // Make the rename itself durable; a failure here no longer loses data.
-    const fs::path folder = replacement.Target.parent_path().empty() ? fs::path(".")
-                                                                      : replacement.Target.parent_path();
+    const fs::path folder = replacement.Target.parent_path().empty() ? fs::path(".") : replacement.Target.parent_path();
     const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         ::fsync(directory);
@@ -411,8 +404,6 @@ void AbandonReplacement(TReplacement& replacement) {
     }
 }
 
-std::optional<std::string> SystemCodePageText(std::string_view) {
-    return std::nullopt;
-}
+std::optional<std::string> SystemCodePageText(std::string_view) { return std::nullopt; }
 
 }  // namespace PlatformFiles

@@ -97,8 +97,8 @@ bool IsGivenAsDevice(const fs::path& path) { return IsDevicePath(path.native()) 
 // character device; InvalidFile otherwise (and disk set for a disk file).
 TFileHandle OpenDirectTarget(const fs::path& path, bool& disk) {
     disk = false;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return InvalidFile;
     }
@@ -154,8 +154,8 @@ std::optional<TFileIdentity> IdentityOf(const fs::path& path) {
         return std::nullopt;
     }
     // Links are followed; a folder opens only with backup semantics.
-    const HANDLE file = CreateFileW(api.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileW(api.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const std::optional<TFileIdentity> identity = IdentityOfHandle(file);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
@@ -239,13 +239,9 @@ bool WriteAll(TFileHandle file, const char* data, std::size_t count) {
     return true;
 }
 
-bool FlushToDisk(TFileHandle file) {
-    return FlushFileBuffers(Handle(file)) != 0;
-}
+bool FlushToDisk(TFileHandle file) { return FlushFileBuffers(Handle(file)) != 0; }
 
-bool CloseFile(TFileHandle file) {
-    return CloseHandle(Handle(file)) != 0;
-}
+bool CloseFile(TFileHandle file) { return CloseHandle(Handle(file)) != 0; }
 
 bool BeginReplacement(const fs::path& target, TReplacement& replacement) {
     replacement = TReplacement{};

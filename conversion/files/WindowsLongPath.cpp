@@ -19,9 +19,7 @@ bool SameIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
 
 // A name that normalisation would change or drop: empty (a run of
 // separators), "." or "..", or ending in a dot or a space.
-bool IsNormalisedName(std::wstring_view name) {
-    return !name.empty() && name.back() != L'.' && name.back() != L' ';
-}
+bool IsNormalisedName(std::wstring_view name) { return !name.empty() && name.back() != L'.' && name.back() != L' '; }
 
 // Every "\"-separated name of the rest is normalised; the rest may end in one
 // separator (a folder named as such), which the long form keeps.
@@ -80,9 +78,7 @@ bool IsFullNetworkPath(std::wstring_view path) {
 
 }  // namespace
 
-bool IsLiteralPathForm(std::wstring_view path) {
-    return path.starts_with(DrivePrefix) || path.starts_with(L"\\??\\");
-}
+bool IsLiteralPathForm(std::wstring_view path) { return path.starts_with(DrivePrefix) || path.starts_with(L"\\??\\"); }
 
 bool IsDeviceName(std::wstring_view name) {
     // The system looks at the name up to its first dot (or a colon) and
@@ -96,13 +92,12 @@ bool IsDeviceName(std::wstring_view name) {
             return true;
         }
     }
-    if (name.size() != 4 || !(SameIgnoringAsciiCase(name.substr(0, 3), L"COM") ||
-                              SameIgnoringAsciiCase(name.substr(0, 3), L"LPT"))) {
+    if (name.size() != 4 ||
+        !(SameIgnoringAsciiCase(name.substr(0, 3), L"COM") || SameIgnoringAsciiCase(name.substr(0, 3), L"LPT"))) {
         return false;
     }
     const wchar_t number = name[3];
-    return (number >= L'0' && number <= L'9') || number == L'\u00B9' || number == L'\u00B2' ||
-           number == L'\u00B3';
+    return (number >= L'0' && number <= L'9') || number == L'\u00B9' || number == L'\u00B2' || number == L'\u00B3';
 }
 
 bool IsDevicePath(std::wstring_view path) {

@@ -19,8 +19,8 @@ struct TConversionSettings {
     std::filesystem::path OutputFile;               // created or replaced
     std::string Description;                        // UTF-8; the document's name
     TAltitudeSource AltitudeSource = asBarometer;
-    bool ForceFeet = false;                         // convert every altitude from feet
-    std::int32_t ZOffset = 0;                       // whole metres added to every altitude
+    bool ForceFeet = false;    // convert every altitude from feet
+    std::int32_t ZOffset = 0;  // whole metres added to every altitude
 };
 
 // What a run made of one input, counted as it read: its record lines (every
@@ -47,9 +47,9 @@ enum class TOutcomeKind {
 // Text, Caption and Warning are the window's message box; every other front
 // end words its own message from Kind and Path.
 struct TConversionOutcome {
-    std::string Text;     // UTF-8
-    std::string Caption;  // UTF-8
-    bool Warning = false; // shown with the warning icon: every kind but Complete
+    std::string Text;      // UTF-8
+    std::string Caption;   // UTF-8
+    bool Warning = false;  // shown with the warning icon: every kind but Complete
     // One entry per input opened, in the order read: every input of a
     // complete run. A run that stopped has those before the input it stopped
     // at, and that input with what was read of it when it had been opened.

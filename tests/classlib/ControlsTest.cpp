@@ -20,25 +20,29 @@ class ControlsTest : public ::testing::Test {
 protected:
     TForm Form{FormDesign};
     TLabel* Label = new TLabel(&Form, {.Left = 8, .Top = 8, .Width = 60, .Height = 13, .Caption = "Label"});
-    TListBox* List = new TListBox(&Form, {.Left = 8, .Top = 24, .Width = 200, .Height = 80, .TabOrder = 0,
-                                          .ItemHeight = 13});
-    TEdit* Edit = new TEdit(&Form, {.Left = 8, .Top = 110, .Width = 200, .Height = 21, .Caption = "start",
-                                    .TabOrder = 1});
-    TMemo* Memo = new TMemo(&Form, {.Left = 8, .Top = 140, .Width = 200, .Height = 33, .Caption = "\r\n",
-                                    .TabOrder = 2});
-    TCheckBox* Check = new TCheckBox(&Form, {.Left = 8, .Top = 180, .Width = 120, .Height = 17,
-                                             .Caption = "Tick", .TabOrder = 3});
-    TRadioGroup* Radio = new TRadioGroup(&Form, {.Left = 220, .Top = 8, .Width = 160, .Height = 65,
-                                                 .Caption = "Group", .TabOrder = 4, .Items = RadioItems,
+    TListBox* List =
+        new TListBox(&Form, {.Left = 8, .Top = 24, .Width = 200, .Height = 80, .TabOrder = 0, .ItemHeight = 13});
+    TEdit* Edit =
+        new TEdit(&Form, {.Left = 8, .Top = 110, .Width = 200, .Height = 21, .Caption = "start", .TabOrder = 1});
+    TMemo* Memo =
+        new TMemo(&Form, {.Left = 8, .Top = 140, .Width = 200, .Height = 33, .Caption = "\r\n", .TabOrder = 2});
+    TCheckBox* Check =
+        new TCheckBox(&Form, {.Left = 8, .Top = 180, .Width = 120, .Height = 17, .Caption = "Tick", .TabOrder = 3});
+    TRadioGroup* Radio = new TRadioGroup(&Form, {.Left = 220,
+                                                 .Top = 8,
+                                                 .Width = 160,
+                                                 .Height = 65,
+                                                 .Caption = "Group",
+                                                 .TabOrder = 4,
+                                                 .Items = RadioItems,
                                                  .ItemIndex = 1});
-    TBitBtn* Button = new TBitBtn(&Form, {.Left = 220, .Top = 100, .Width = 75, .Height = 22,
-                                          .Caption = "Press", .TabOrder = 5});
-    TBitBtn* CloseButton = new TBitBtn(&Form, {.Left = 220, .Top = 130, .Width = 75, .Height = 25,
-                                               .TabOrder = 6, .Kind = bkClose});
+    TBitBtn* Button =
+        new TBitBtn(&Form, {.Left = 220, .Top = 100, .Width = 75, .Height = 22, .Caption = "Press", .TabOrder = 5});
+    TBitBtn* CloseButton =
+        new TBitBtn(&Form, {.Left = 220, .Top = 130, .Width = 75, .Height = 25, .TabOrder = 6, .Kind = bkClose});
 };
 
-TEST_F(ControlsTest, ControlsStartWithTheirDesign)
-{
+TEST_F(ControlsTest, ControlsStartWithTheirDesign) {
     EXPECT_EQ(Form.Caption(), "Controls \xC3\xA9");
     EXPECT_EQ(Label->Caption(), "Label");
     EXPECT_EQ(List->Count(), 0);
@@ -60,8 +64,7 @@ TEST_F(ControlsTest, ControlsStartWithTheirDesign)
 
 // Every text goes in and comes back whole as UTF-8, characters beyond the
 // Basic Multilingual Plane (two UTF-16 units each) included.
-TEST_F(ControlsTest, TextsCrossTheLibraryWhole)
-{
+TEST_F(ControlsTest, TextsCrossTheLibraryWhole) {
     struct TCase {
         const char* Name;
         std::string Text;
@@ -86,8 +89,7 @@ TEST_F(ControlsTest, TextsCrossTheLibraryWhole)
     }
 }
 
-TEST_F(ControlsTest, TheListKeepsItsSelectionWhileItemsComeAndGo)
-{
+TEST_F(ControlsTest, TheListKeepsItsSelectionWhileItemsComeAndGo) {
     for (const char* item : {"a.csv", "b.csv", "c.csv"})
         List->Add(item);
     List->SetItemIndex(1);
@@ -112,8 +114,7 @@ TEST_F(ControlsTest, TheListKeepsItsSelectionWhileItemsComeAndGo)
     EXPECT_EQ(List->Count(), 0);
 }
 
-TEST_F(ControlsTest, OptionsChangeAsSet)
-{
+TEST_F(ControlsTest, OptionsChangeAsSet) {
     Check->SetChecked(true);
     EXPECT_TRUE(Check->Checked());
     Radio->SetItemIndex(2);
@@ -122,8 +123,7 @@ TEST_F(ControlsTest, OptionsChangeAsSet)
     EXPECT_EQ(Radio->ItemIndex(), 0);
 }
 
-TEST_F(ControlsTest, APressReachesTheHandlerWithTheButtonAsSender)
-{
+TEST_F(ControlsTest, APressReachesTheHandlerWithTheButtonAsSender) {
     std::vector<TObject*> senders;
     Button->OnClick = [&](TObject* sender) { senders.push_back(sender); };
     Button->Click();
@@ -134,8 +134,7 @@ TEST_F(ControlsTest, APressReachesTheHandlerWithTheButtonAsSender)
     EXPECT_EQ(senders.size(), 2u);
 }
 
-TEST_F(ControlsTest, TheCloseKindClosesItsFormAfterItsHandler)
-{
+TEST_F(ControlsTest, TheCloseKindClosesItsFormAfterItsHandler) {
     Form.Show();
     ASSERT_TRUE(Form.Visible());
     bool visibleInHandler = false;
@@ -149,9 +148,9 @@ TEST_F(ControlsTest, TheCloseKindClosesItsFormAfterItsHandler)
 class TWitness : public TComponent {
 public:
     TWitness(TComponent* owner, std::vector<std::string>& log, std::string name)
-        : TComponent(owner), Log(log), Name(std::move(name))
-    {
-    }
+        : TComponent(owner),
+          Log(log),
+          Name(std::move(name)) {}
     ~TWitness() override { Log.push_back(Name); }
 
 private:
@@ -159,8 +158,7 @@ private:
     std::string Name;
 };
 
-TEST(Components, AnOwnerDestroysWhatItOwnsLastMadeFirst)
-{
+TEST(Components, AnOwnerDestroysWhatItOwnsLastMadeFirst) {
     std::vector<std::string> log;
     {
         TForm form(FormDesign);
@@ -173,8 +171,7 @@ TEST(Components, AnOwnerDestroysWhatItOwnsLastMadeFirst)
     EXPECT_EQ(log, (std::vector<std::string>{"second", "first", "first's own"}));
 }
 
-TEST(ApplicationTitle, TheTitleIsTheExecutablesNameWithoutFolderOrExtension)
-{
+TEST(ApplicationTitle, TheTitleIsTheExecutablesNameWithoutFolderOrExtension) {
     EXPECT_EQ(Application->Title(), TEST_EXECUTABLE_NAME);
 }
 

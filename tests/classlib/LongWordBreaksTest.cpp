@@ -14,8 +14,7 @@ namespace {
 // and CJK two, every other character one, a combining accent included (as a
 // font draws it that has no glyph for it). A sequence cut short is one
 // character, as the rule takes it.
-int CellsOf(std::string_view piece)
-{
+int CellsOf(std::string_view piece) {
     int cells = 0;
     for (std::size_t at = 0; at < piece.size();) {
         const auto lead = static_cast<unsigned char>(piece[at++]);
@@ -29,8 +28,7 @@ int CellsOf(std::string_view piece)
     return cells;
 }
 
-std::string Repeated(std::string_view piece, int times)
-{
+std::string Repeated(std::string_view piece, int times) {
     std::string text;
     for (int i = 0; i < times; ++i)
         text += piece;
@@ -38,8 +36,7 @@ std::string Repeated(std::string_view piece, int times)
 }
 
 // Each row's text is its expected result with the '|' marks taken out.
-TEST(LongWordBreaks, RunsWiderThanTheLineBreakAfterASeparatorOrWhereTheyStopFitting)
-{
+TEST(LongWordBreaks, RunsWiderThanTheLineBreakAfterASeparatorOrWhereTheyStopFitting) {
     const std::string accented = "e\xCC\x81";  // e and a combining acute accent
     struct TCase {
         const char* Name;
@@ -85,8 +82,7 @@ TEST(LongWordBreaks, RunsWiderThanTheLineBreakAfterASeparatorOrWhereTheyStopFitt
 // Real fonts are not of whole cells: the fit follows the widths measured, a
 // narrow letter at a time, and a line's separator is sought among the
 // characters it holds.
-TEST(LongWordBreaks, TheFitFollowsTheWidthsMeasured)
-{
+TEST(LongWordBreaks, TheFitFollowsTheWidthsMeasured) {
     const auto widthOf = [](std::string_view piece) {
         int width = 0;
         for (const char c : piece)
@@ -111,8 +107,7 @@ TEST(LongWordBreaks, TheFitFollowsTheWidthsMeasured)
     }
 }
 
-TEST(LongWordBreaks, BreakMarksGoExactlyWhereTheBreaksSay)
-{
+TEST(LongWordBreaks, BreakMarksGoExactlyWhereTheBreaksSay) {
     struct TCase {
         const char* Name;
         std::vector<std::size_t> Breaks;
@@ -120,8 +115,15 @@ TEST(LongWordBreaks, BreakMarksGoExactlyWhereTheBreaksSay)
     };
     const TCase cases[] = {
         {"none", {}, "abc/def"},
-        {"one", {4}, "abc/\xE2\x80\x8B" "def"},
-        {"two", {2, 5}, "ab\xE2\x80\x8B" "c/d\xE2\x80\x8B" "ef"},
+        {"one",
+         {4},
+         "abc/\xE2\x80\x8B"
+         "def"},
+        {"two",
+         {2, 5},
+         "ab\xE2\x80\x8B"
+         "c/d\xE2\x80\x8B"
+         "ef"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(WindowPlace, AWindowMovesOnlyAsFarAsItMustToFit)
-{
+TEST(WindowPlace, AWindowMovesOnlyAsFarAsItMustToFit) {
     struct TCase {
         const char* Name;
         TScreenRect Window;

@@ -13,16 +13,10 @@ namespace {
 
 // Two looks of 2 x 2; the bottom-left pixel of the whole picture is 'o'.
 const char* const TwoLooks[] = {
-    "4 2 3 1",
-    "o c #808000",
-    "r c #FF0000",
-    "b c #0000FF",
-    "rbbo",
-    "orrb",
+    "4 2 3 1", "o c #808000", "r c #FF0000", "b c #0000FF", "rbbo", "orrb",
 };
 
-TEST(XpmImage, LooksAreCutAndTheBottomLeftColourIsTransparentInEach)
-{
+TEST(XpmImage, LooksAreCutAndTheBottomLeftColourIsTransparentInEach) {
     const TXpmImage picture = ReadXpm(TwoLooks);
     ASSERT_EQ(picture.Width, 4);
     ASSERT_EQ(picture.Height, 2);
@@ -37,8 +31,7 @@ TEST(XpmImage, LooksAreCutAndTheBottomLeftColourIsTransparentInEach)
     EXPECT_THROW(ReadXpm(badColour), std::invalid_argument);
 }
 
-TEST(XpmImage, NoneIsTransparentAndUnreadablePicturesAreRefused)
-{
+TEST(XpmImage, NoneIsTransparentAndUnreadablePicturesAreRefused) {
     const char* const withNone[] = {"2 1 2 1", "n c None", "w c #FFFFFF", "nw"};
     EXPECT_EQ(ReadXpm(withNone).Pixels, (std::vector<std::uint32_t>{0, 0xFFFFFFFFu}));
     struct TCase {
@@ -57,11 +50,9 @@ TEST(XpmImage, NoneIsTransparentAndUnreadablePicturesAreRefused)
     }
 }
 
-TEST(XpmImage, ScalingTakesEachPixelFromTheNearestOne)
-{
+TEST(XpmImage, ScalingTakesEachPixelFromTheNearestOne) {
     // 2 x 2 grown to 5 x 3: each column and row repeats its nearest source.
-    const char* const square[] = {"2 2 4 1", "a c #000001", "b c #000002", "c c #000003", "d c #000004",
-                                  "ab", "cd"};
+    const char* const square[] = {"2 2 4 1", "a c #000001", "b c #000002", "c c #000003", "d c #000004", "ab", "cd"};
     const TXpmImage picture = ReadXpm(square);
     const TXpmImage grown = ScaledXpm(picture, 5, 3);
     ASSERT_EQ(grown.Width, 5);
@@ -72,8 +63,7 @@ TEST(XpmImage, ScalingTakesEachPixelFromTheNearestOne)
     EXPECT_EQ(ScaledXpm(grown, 2, 2).Pixels, (std::vector<std::uint32_t>{a, b, c, d}));
 }
 
-TEST(XpmImage, ADensityTakesTheSmallestDrawingBigEnoughAndScalesOnlyPastTheLargest)
-{
+TEST(XpmImage, ADensityTakesTheSmallestDrawingBigEnoughAndScalesOnlyPastTheLargest) {
     // One look per drawing, 2, 3 and 4 pixels square, each of its own colour;
     // the bottom-left pixel is the transparent olive.
     const char* const two[] = {"2 2 2 1", "o c #808000", "a c #000001", "aa", "oa"};
@@ -86,10 +76,7 @@ TEST(XpmImage, ADensityTakesTheSmallestDrawingBigEnoughAndScalesOnlyPastTheLarge
         std::uint32_t Colour;
     } const cases[] = {
         {1, 2, 0xFF000001u},  // none smaller than the first
-        {2, 2, 0xFF000001u},
-        {3, 3, 0xFF000002u},
-        {4, 4, 0xFF000003u},
-        {6, 6, 0xFF000003u},  // the largest, scaled
+        {2, 2, 0xFF000001u}, {3, 3, 0xFF000002u}, {4, 4, 0xFF000003u}, {6, 6, 0xFF000003u},  // the largest, scaled
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.Size);

@@ -39,15 +39,14 @@ const std::string Program = "altrova-convert";
 
 // Field 4 is the barometric and field 16 the GPS altitude; each header's unit
 // letter follows from its column names, so the settings all show in the points.
-const std::string MetreLog =
-    "Time,a,b,c,AltM,f5,f6,f7,f8,f9,Lat,NS,Lon,EW,f14,f15,GpsAltM,end\n"
-    "1,2,3,4,500,6,7,8,9,10,4730.5000,N,00830.2500,E,14,15,1620,x\n"
-    "1,2,3,4,510,6,7,8,9,10,4731.0000,S,00831.0000,W,14,15,1630,x\n";
-const std::string FeetLog =
-    "Time,a,b,c,AltF,f5,f6,f7,f8,f9,Lat,NS,Lon,EW,f14,f15,GpsAltF,end\n"
-    "1,2,3,4,1000,6,7,8,9,10,4732.0000,N,00832.0000,E,14,15,3281,x\n";
+const std::string MetreLog = "Time,a,b,c,AltM,f5,f6,f7,f8,f9,Lat,NS,Lon,EW,f14,f15,GpsAltM,end\n"
+                             "1,2,3,4,500,6,7,8,9,10,4730.5000,N,00830.2500,E,14,15,1620,x\n"
+                             "1,2,3,4,510,6,7,8,9,10,4731.0000,S,00831.0000,W,14,15,1630,x\n";
+const std::string FeetLog = "Time,a,b,c,AltF,f5,f6,f7,f8,f9,Lat,NS,Lon,EW,f14,f15,GpsAltF,end\n"
+                            "1,2,3,4,1000,6,7,8,9,10,4732.0000,N,00832.0000,E,14,15,3281,x\n";
 // A name in two lines, CR LF and a final line feed: all of it is the name.
-const std::string DescriptionBytes = "\xc3\x9c" "ber den Alpen\r\nzweiter Flug\n";
+const std::string DescriptionBytes = "\xc3\x9c"
+                                     "ber den Alpen\r\nzweiter Flug\n";
 
 // The same name as a Windows editor saves it in UTF-16, its byte-order mark
 // first.
@@ -62,10 +61,16 @@ std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
     return bytes;
 }
 const std::u16string DescriptionUtf16 = u"\u00dcber den Alpen\r\n\U0001F6E9 zweiter Flug\n";
-const std::string DescriptionFromUtf16 = "\xc3\x9c" "ber den Alpen\r\n\xF0\x9F\x9B\xA9 zweiter Flug\n";
+const std::string DescriptionFromUtf16 = "\xc3\x9c"
+                                         "ber den Alpen\r\n\xF0\x9F\x9B\xA9 zweiter Flug\n";
 // Lone surrogates, high and low, and an odd last byte: each one U+FFFD.
-const std::string BrokenUtf16Bytes = std::string("\xFF\xFE" "a\0\0\xD8" "b\0\0\xDC" "c", 11);
-const std::string DescriptionFromBrokenUtf16 = "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD";
+const std::string BrokenUtf16Bytes = std::string("\xFF\xFE"
+                                                 "a\0\0\xD8"
+                                                 "b\0\0\xDC"
+                                                 "c",
+                                                 11);
+const std::string DescriptionFromBrokenUtf16 = "a\xEF\xBF\xBD"
+                                               "b\xEF\xBF\xBD\xEF\xBF\xBD";
 // What cmd's echo and the editors' "ANSI" setting write on a Western system.
 const std::string AnsiBytes = "Vol \xe9t\xe9\r\n";
 // Longer than one read of the file, with characters across every boundary.
@@ -183,19 +188,19 @@ struct TProgramCase {
 
 TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
     const TProgramCase cases[] = {
-        {.Name = "defaults",
-         .Arguments = {"-o", "{out}", "{metres}"},
-         .Inputs = {"{metres}"},
-         .OutputFile = "{out}"},
+        {.Name = "defaults", .Arguments = {"-o", "{out}", "{metres}"}, .Inputs = {"{metres}"}, .OutputFile = "{out}"},
         {.Name = "every setting, values apart",
          .Arguments = {"--altitude", "gps", "--feet", "--offset", "15m", "--description",
-                       "Flug \xc3\xbc" "ber \"die\" Alpen, C:\\Logs\\ 2\\", "-o", "{out}", "{metres}", "{feet}"},
+                       "Flug \xc3\xbc"
+                       "ber \"die\" Alpen, C:\\Logs\\ 2\\",
+                       "-o", "{out}", "{metres}", "{feet}"},
          .Inputs = {"{metres}", "{feet}"},
          .OutputFile = "{out}",
          .AltitudeSource = asGps,
          .ForceFeet = true,
          .ZOffset = 15,
-         .Description = "Flug \xc3\xbc" "ber \"die\" Alpen, C:\\Logs\\ 2\\"},
+         .Description = "Flug \xc3\xbc"
+                        "ber \"die\" Alpen, C:\\Logs\\ 2\\"},
         {.Name = "ground, negative offset, values after =",
          .Arguments = {"--altitude=ground", "--offset=-20", "--output={out}", "--description=", "{feet}", "{metres}",
                        "{feet}"},
@@ -243,8 +248,8 @@ TEST_F(ConvertProgramTest, WritesWhatTheRunWritesAndReportsItsOutcome) {
          .OutputFile = "{out}",
          .Description = LongDescription()},
         {.Name = "the last description and offset win",
-         .Arguments = {"--description", "first", "--offset", "15", "-o", "{out}", "--description=second",
-                       "--offset=-3", "{metres}"},
+         .Arguments = {"--description", "first", "--offset", "15", "-o", "{out}", "--description=second", "--offset=-3",
+                       "{metres}"},
          .Inputs = {"{metres}"},
          .OutputFile = "{out}",
          .ZOffset = -3,
@@ -372,20 +377,30 @@ TEST_F(ConvertProgramTest, TellsWhatWasMadeAndWarnsOfNoPoint) {
          "{one}: 1 record, 1 track point\n"
          "{metres}: 2 records, 2 track points\n"
          "in all: 1,237 records, 1,236 track points from 3 logs\n"},
-        {"a log without points among others", {"-v", "-o", "{out}", "{header}", "{one}"}, {"{header}", "{one}"},
+        {"a log without points among others",
+         {"-v", "-o", "{out}", "{header}", "{one}"},
+         {"{header}", "{one}"},
          "{header}: 0 records, 0 track points\n"
          "{one}: 1 record, 1 track point\n"
          "in all: 1 record, 1 track point from 2 logs\n"},
-        {"a header alone", {"-o", "{out}", "{header}"}, {"{header}"},
+        {"a header alone",
+         {"-o", "{out}", "{header}"},
+         {"{header}"},
          "altrova-convert: warning: no track point in {header}\n"},
-        {"no position fix, verbose", {"-o", "{out}", "{nofix}", "-v"}, {"{nofix}"},
+        {"no position fix, verbose",
+         {"-o", "{out}", "{nofix}", "-v"},
+         {"{nofix}"},
          "{nofix}: 2 records, 0 track points\n"
          "in all: 2 records, 0 track points from 1 log\n"
          "altrova-convert: warning: no track point in {nofix}\n"},
-        {"no log at all", {"-o", "{out}", "{picture}"}, {"{picture}"},
+        {"no log at all",
+         {"-o", "{out}", "{picture}"},
+         {"{picture}"},
          "altrova-convert: warning: no track point in {picture}\n"},
-        {"several logs without a point", {"-o", "{out}", "{header}", "{nofix}", "{picture}"},
-         {"{header}", "{nofix}", "{picture}"}, "altrova-convert: warning: no track point in any of the 3 logs\n"},
+        {"several logs without a point",
+         {"-o", "{out}", "{header}", "{nofix}", "{picture}"},
+         {"{header}", "{nofix}", "{picture}"},
+         "altrova-convert: warning: no track point in any of the 3 logs\n"},
         {"the document goes to standard output, the report to standard error",
          {"-v", "-o", "-", "{one}"},
          {"{one}"},
@@ -498,9 +513,12 @@ TEST_F(ConvertProgramTest, StoppedRunLeavesTheFolderAsItWas) {
         int Signal;
         bool Named;
     } cases[] = {
-        {"SIGKILL", SIGKILL, false},          {"SIGINT", SIGINT, false},
-        {"SIGTERM", SIGTERM, false},          {"SIGINT, named temporary", SIGINT, true},
-        {"SIGTERM, named temporary", SIGTERM, true}, {"SIGHUP, named temporary", SIGHUP, true},
+        {"SIGKILL", SIGKILL, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT, named temporary", SIGINT, true},
+        {"SIGTERM, named temporary", SIGTERM, true},
+        {"SIGHUP, named temporary", SIGHUP, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
@@ -549,8 +567,11 @@ TEST_F(ConvertProgramTest, DeviceNamedAloneTakesTheDocument) {
         {"nul with an extension", {"-o", "nul.kml", "{metres}", "{feet}"}, 0, "", ""},
         {"NUL with a colon", {"-o", "NUL:", "{metres}", "{feet}"}, 0, "", ""},
         {"device namespace", {"-o", "\\\\.\\NUL", "{metres}", "{feet}"}, 0, "", ""},
-        {"NUL, a missing input", {"-o", "NUL", "{metres}", "{missing}"}, 1,
-         Program + ": " + Arguments({"Unable to open {missing}"})[0] + LineEnd, ""},
+        {"NUL, a missing input",
+         {"-o", "NUL", "{metres}", "{missing}"},
+         1,
+         Program + ": " + Arguments({"Unable to open {missing}"})[0] + LineEnd,
+         ""},
         {"CON", {"-o", "CON", "{metres}", "{feet}"}, 0, "", shown},
         {"con with an extension", {"--output=con.kml", "{metres}", "{feet}"}, 0, "", shown},
     };
@@ -616,12 +637,13 @@ TEST_F(ConvertProgramTest, CtrlCLeavesTheFolderAsItWas) {
 #endif
 
 TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
-    const std::string usage = "Usage: " + Program + " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]";
+    const std::string usage =
+        "Usage: " + Program + " -o OUTPUT [--altitude barometer|gps|ground] [--feet] [--offset N]";
     // A usage error's whole text: what is wrong, the usage and where to look.
     const auto usageError = [&](const std::string& problem) {
         return Program + ": " + problem + LineEnd + usage + LineEnd +
-               "       [--description TEXT | --description-file FILE] [-v] [--] INPUT..." + LineEnd + "Try '" + Program +
-               " --help' for more information." + LineEnd;
+               "       [--description TEXT | --description-file FILE] [-v] [--] INPUT..." + LineEnd + "Try '" +
+               Program + " --help' for more information." + LineEnd;
     };
     const struct {
         const char* Name;
@@ -631,15 +653,23 @@ TEST_F(ConvertProgramTest, AnswersHelpVersionAndUsageErrors) {
         std::string Errors;
     } cases[] = {
         {"no arguments", {}, 2, "", usageError("no output file given (-o OUTPUT)")},
-        {"unknown altitude", {"--altitude", "air", "-o", "{out}", "{metres}"}, 2, "",
+        {"unknown altitude",
+         {"--altitude", "air", "-o", "{out}", "{metres}"},
+         2,
+         "",
          usageError("--altitude takes barometer, gps or ground, not 'air'")},
-        {"unknown option", {"-o", "{out}", "--loud", "{metres}"}, 2, "",
-         usageError("unrecognized option '--loud'")},
+        {"unknown option", {"-o", "{out}", "--loud", "{metres}"}, 2, "", usageError("unrecognized option '--loud'")},
 #ifndef _WIN32
         // Only a POSIX command line hands over bytes that are not text.
-        {"a description in Latin-1", {"--description", "Vol \xe9t\xe9", "-o", "{out}", "{metres}"}, 2, "",
+        {"a description in Latin-1",
+         {"--description", "Vol \xe9t\xe9", "-o", "{out}", "{metres}"},
+         2,
+         "",
          usageError("--description takes UTF-8 text")},
-        {"a description cut inside a character", {"--description", "a\xc3", "-o", "{out}", "{metres}"}, 2, "",
+        {"a description cut inside a character",
+         {"--description", "a\xc3", "-o", "{out}", "{metres}"},
+         2,
+         "",
          usageError("--description takes UTF-8 text")},
 #endif
         {"--help", {"--help"}, 0, usage + LineEnd, ""},

@@ -41,9 +41,9 @@ public:
         if (output < 0 || errors < 0) {
             throw std::runtime_error("cannot create the capture files");
         }
-        const bool prepared = write(output, outputBefore.data(), outputBefore.size()) ==
-                                  static_cast<ssize_t>(outputBefore.size()) &&
-                              (outputBefore.empty() || fcntl(output, F_SETFL, O_APPEND) == 0);
+        const bool prepared =
+            write(output, outputBefore.data(), outputBefore.size()) == static_cast<ssize_t>(outputBefore.size()) &&
+            (outputBefore.empty() || fcntl(output, F_SETFL, O_APPEND) == 0);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -124,15 +124,13 @@ private:
 
 }  // namespace
 
-TProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                       const TProgramStart& start) {
+TProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments, const TProgramStart& start) {
     return TStartedProgram(program, arguments, {}, start.OutputBefore).Wait();
 }
 
 TProgramRun RunProgramStopped(const fs::path& program, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment, const fs::path& fifo,
-                              const std::string& firstBytes, const std::function<void()>& whileWaiting,
-                              int signal) {
+                              const std::string& firstBytes, const std::function<void()>& whileWaiting, int signal) {
     TStartedProgram started(program, arguments, environment, "");
     // The pipe opens for writing only once the program has opened it for
     // reading; should the program end first, there is nothing to stop.

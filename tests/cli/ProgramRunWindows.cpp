@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end())).wstring();
-}
+std::wstring Wide(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())).wstring(); }
 
 // One argument of a command line as the C runtime splits it: quoted when it
 // is empty or holds a blank or a quote; backslashes doubled only before a
@@ -47,8 +45,8 @@ std::wstring Quoted(const std::wstring& argument) {
 HANDLE CreateCapture(const fs::path& path, const std::string& bytesBefore = "") {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (bytesBefore.empty()) {
-        return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -80,8 +78,8 @@ struct TStartedProgram {
 TStartedProgram StartProgram(const fs::path& program, const std::vector<std::string>& arguments,
                              const TProgramStart& start, const fs::path& currentFolder = {}) {
     static unsigned counter = 0;
-    const fs::path base = fs::temp_directory_path() /
-                          (L"altrova-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++));
+    const fs::path base = fs::temp_directory_path() / (L"altrova-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                                       std::to_wstring(counter++));
     TStartedProgram started;
     started.OutputPath = base.wstring() + L".out";
     started.ErrorsPath = base.wstring() + L".err";
@@ -92,8 +90,8 @@ TStartedProgram StartProgram(const fs::path& program, const std::vector<std::str
     }
 
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                     OPEN_EXISTING, 0, nullptr);
+    const HANDLE input =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
     const HANDLE output = CreateCapture(started.OutputPath, start.OutputBefore);
     const HANDLE errors = CreateCapture(started.ErrorsPath);
 
@@ -217,8 +215,7 @@ private:
 
 }  // namespace
 
-TProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                       const TProgramStart& start) {
+TProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments, const TProgramStart& start) {
     TStartedProgram started = StartProgram(program, arguments, start);
     return FinishProgram(started);
 }

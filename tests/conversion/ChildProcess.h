@@ -12,8 +12,7 @@
 // What work returned in the child; nothing when enter returned false; an
 // error text when the child could not be made, work threw, or the child
 // ended otherwise.
-std::optional<std::string> InChildProcess(const std::function<bool()>& enter,
-                                          const std::function<std::string()>& work);
+std::optional<std::string> InChildProcess(const std::function<bool()>& enter, const std::function<std::string()>& work);
 
 // Writes the whole text to the descriptor, in as many writes as it takes.
 bool WriteWhole(int fd, const std::string& text);

@@ -66,8 +66,8 @@ protected:
     std::string ManyRecords() const {
         std::string records = Header();
         for (int i = 0; i < 12000; ++i) {
-            records += Record(std::to_string(1000 + i % 700), "4730." + std::to_string(1000 + i), "N", "830.25", "E",
-                              "1620");
+            records +=
+                Record(std::to_string(1000 + i % 700), "4730." + std::to_string(1000 + i), "N", "830.25", "E", "1620");
         }
         return records;
     }

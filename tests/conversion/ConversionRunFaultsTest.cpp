@@ -123,9 +123,9 @@ TEST_F(ConversionRunFaultsTest, EveryFileCallFailingInTurn) {
     for (const TFileCallRecord& call : calls) {
         ++kinds[call.Call];
     }
-    for (const TFileCall kind : {TFileCall::BeginReplacement, TFileCall::OpenForReading, TFileCall::ReadSome,
-                                 TFileCall::CloseFile, TFileCall::WriteAll, TFileCall::FlushToDisk,
-                                 TFileCall::FinishReplacement}) {
+    for (const TFileCall kind :
+         {TFileCall::BeginReplacement, TFileCall::OpenForReading, TFileCall::ReadSome, TFileCall::CloseFile,
+          TFileCall::WriteAll, TFileCall::FlushToDisk, TFileCall::FinishReplacement}) {
         EXPECT_GT(kinds[kind], 0) << FileCallName(kind) << " is never made, so never failed";
     }
 
@@ -375,7 +375,8 @@ TEST_F(ConversionRunFaultsTest, FileSizeLimits) {
         Settings.InputFiles = c.Inputs;
         const std::string clean = CleanDocument();
         ASSERT_LT(c.FirstLimit, clean.size()) << c.Name;
-        for (std::size_t limit = c.FirstLimit; limit <= clean.size() + 1; limit = NextPoint(limit, clean.size(), c.Step)) {
+        for (std::size_t limit = c.FirstLimit; limit <= clean.size() + 1;
+             limit = NextPoint(limit, clean.size(), c.Step)) {
             SCOPED_TRACE(std::string(c.Name) + ", limit " + std::to_string(limit));
             PrepareOutput(c.OldOutput);
             const TFolderContents before = FolderContents(Folder.Path());
@@ -403,8 +404,8 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
     fs::permissions(Folder.Path(), openToItsOwner);
     fs::create_directory(Folder / "open");
     fs::permissions(Folder / "open", fs::perms::all);
-    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                               fs::perms::others_read;
+    const fs::perms readable =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(FirstLog, readable);
     fs::permissions(SecondLog, readable);
     const fs::perms writable = readable | fs::perms::group_write | fs::perms::others_write;
@@ -427,16 +428,41 @@ TEST_F(ConversionRunFaultsTest, PermissionDenied) {
     const fs::path closedOutput = Folder / "track.kml";
     const fs::path openOutput = Folder / "open" / "track.kml";
     const std::vector<TCase> cases = {
-        {"folder not writable", closedOutput, nullptr, readable, {FirstLog}, TOutcomeKind::OutputNotOpened,
+        {"folder not writable",
+         closedOutput,
+         nullptr,
+         readable,
+         {FirstLog},
+         TOutcomeKind::OutputNotOpened,
          closedOutput},
-        {"writable file in a folder not writable", closedOutput, "previous\n", fs::perms::all, {FirstLog},
-         TOutcomeKind::OutputNotOpened, closedOutput},
-        {"read-only output", openOutput, "previous\n", fs::perms::owner_read | fs::perms::others_read, {FirstLog},
-         TOutcomeKind::OutputNotOpened, openOutput},
-        {"unreadable first input", openOutput, "previous\n", writable, {secret, SecondLog},
-         TOutcomeKind::InputNotOpened, secret},
-        {"unreadable second input, no output", openOutput, nullptr, readable, {FirstLog, secret},
-         TOutcomeKind::InputNotOpened, secret},
+        {"writable file in a folder not writable",
+         closedOutput,
+         "previous\n",
+         fs::perms::all,
+         {FirstLog},
+         TOutcomeKind::OutputNotOpened,
+         closedOutput},
+        {"read-only output",
+         openOutput,
+         "previous\n",
+         fs::perms::owner_read | fs::perms::others_read,
+         {FirstLog},
+         TOutcomeKind::OutputNotOpened,
+         openOutput},
+        {"unreadable first input",
+         openOutput,
+         "previous\n",
+         writable,
+         {secret, SecondLog},
+         TOutcomeKind::InputNotOpened,
+         secret},
+        {"unreadable second input, no output",
+         openOutput,
+         nullptr,
+         readable,
+         {FirstLog, secret},
+         TOutcomeKind::InputNotOpened,
+         secret},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -526,7 +552,7 @@ std::optional<std::string> InPrivateMountNamespace(const std::function<std::stri
 // outcome, and how the filesystem's contents changed.
 struct TSmallDiskRun {
     TConversionOutcome Outcome;
-    std::string FolderChanges;  // empty: as before the run
+    std::string FolderChanges;       // empty: as before the run
     std::string DocumentDifference;  // from the clean document; empty: the same
     std::size_t Entries = 0;
 };
@@ -535,7 +561,7 @@ struct TSmallDiskRun {
 // size holding an old document, in a child's mount namespace; nothing when the
 // system gives none.
 std::optional<TSmallDiskRun> RunIntoSmallDisk(const TConversionSettings& settings, const fs::path& disk,
-                                             std::size_t bytes, const std::string& clean) {
+                                              std::size_t bytes, const std::string& clean) {
     const auto work = [&]() {
         fs::create_directories(disk);
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
@@ -548,7 +574,8 @@ std::optional<TSmallDiskRun> RunIntoSmallDisk(const TConversionSettings& setting
         const TFolderContents after = FolderContents(disk);
         const std::string difference =
             fs::exists(settings.OutputFile) ? BytesDifference(ReadBytes(settings.OutputFile), clean) : "no document";
-        return OutcomeFields(outcome) + FolderChanges(before, after) + '\0' + difference + '\0' + std::to_string(after.size());
+        return OutcomeFields(outcome) + FolderChanges(before, after) + '\0' + difference + '\0' +
+               std::to_string(after.size());
     };
     const std::optional<std::string> message = InPrivateMountNamespace(work);
     if (!message) {

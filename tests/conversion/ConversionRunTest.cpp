@@ -118,22 +118,30 @@ TEST_F(ConversionRunTest, JudgesEachRecord) {
     // bytes and further: the coordinates are padded with leading zeros.
     for (const std::size_t at : {64u, 127u, 128u, 192u, 200u}) {
         const std::string where = " at byte " + std::to_string(at);
-        cases.push_back({"blank before the longitude letter" + where, WithFirstBlankAt(at, [](std::size_t n) {
-                             return Record("500", Zeros(n / 2) + "4730.5", "N", Zeros(n - n / 2) + "830.25", " E", "6");
-                         }),
+        cases.push_back({"blank before the longitude letter" + where,
+                         WithFirstBlankAt(at,
+                                          [](std::size_t n) {
+                                              return Record("500", Zeros(n / 2) + "4730.5", "N",
+                                                            Zeros(n - n / 2) + "830.25", " E", "6");
+                                          }),
                          "8.504167,47.508333,500\n"});
-        cases.push_back({"blank inside the longitude" + where, WithFirstBlankAt(at, [](std::size_t n) {
-                             return Record("500", Zeros(n / 2) + "4730.5", "N", Zeros(n - n / 2) + "830.2 5", "W", "6");
-                         }),
+        cases.push_back({"blank inside the longitude" + where,
+                         WithFirstBlankAt(at,
+                                          [](std::size_t n) {
+                                              return Record("500", Zeros(n / 2) + "4730.5", "N",
+                                                            Zeros(n - n / 2) + "830.2 5", "W", "6");
+                                          }),
                          "-8.504167,47.508333,500\n"});
-        cases.push_back({"tab inside the latitude" + where, WithFirstBlankAt(at, [](std::size_t n) {
-                             return Record("500", Zeros(n) + "4730.\t5", "S", "830.25", "E", "6");
-                         }),
-                         "8.504167,-47.508333,500\n"});
-        cases.push_back({"blanks inside the altitude" + where, WithFirstBlankAt(at, [](std::size_t n) {
-                             return Record(Zeros(n) + "5 0\t0", "4730.5", "N", "830.25", "E", "6");
-                         }),
-                         "8.504167,47.508333,500\n"});
+        cases.push_back(
+            {"tab inside the latitude" + where,
+             WithFirstBlankAt(
+                 at, [](std::size_t n) { return Record("500", Zeros(n) + "4730.\t5", "S", "830.25", "E", "6"); }),
+             "8.504167,-47.508333,500\n"});
+        cases.push_back(
+            {"blanks inside the altitude" + where,
+             WithFirstBlankAt(
+                 at, [](std::size_t n) { return Record(Zeros(n) + "5 0\t0", "4730.5", "N", "830.25", "E", "6"); }),
+             "8.504167,47.508333,500\n"});
     }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -186,7 +194,8 @@ TEST_F(ConversionRunTest, AltitudeSourceFeetAndOffset) {
         {"gps", asGps, false, 0, metres, "3281", "absolute"},
         {"gps in feet", asGps, true, 0, metres, "1000", "absolute"},
         {"clamp uses the barometer", asClampToGround, false, 0, metres, "1000", "clampToGround"},
-        {"unknown source behaves like barometer", static_cast<TAltitudeSource>(9), false, 0, metres, "1000", "absolute"},
+        {"unknown source behaves like barometer", static_cast<TAltitudeSource>(9), false, 0, metres, "1000",
+         "absolute"},
         {"forced feet", asBarometer, true, 0, metres, "305", "absolute"},
         {"feet header", asBarometer, false, 0, feet, "305", "absolute"},
         {"feet header, gps", asGps, false, 0, Header("PressAltM", "GpsAltF", "Hdop"), "1000", "absolute"},
@@ -247,12 +256,11 @@ TEST_F(ConversionRunTest, AltitudeCarriesOverButIsNeverInvented) {
     // An empty field 4 keeps the barometric altitude of an earlier record. The
     // last field always holds at least the line feed, which reads as 0.
     Settings.InputFiles = {
-        Log("a.csv", Header() +
-                         Record("", "4730.5", "N", "830.25", "E", "1") +    // no altitude yet: skipped
-                         Record("250", "", "N", "830.25", "E", "1") +       // no position, but sets 250
-                         Record("", "4731", "N", "830.25", "E", "1") +      // 250 carried over
-                         Record("999", "4732", "n", "830.25", "E", "1")),   // fails the letters: no update
-        Log("b.csv", Header() + Record("", "4733", "N", "830.25", "E", "1")),  // carried across files
+        Log("a.csv", Header() + Record("", "4730.5", "N", "830.25", "E", "1") +  // no altitude yet: skipped
+                         Record("250", "", "N", "830.25", "E", "1") +            // no position, but sets 250
+                         Record("", "4731", "N", "830.25", "E", "1") +           // 250 carried over
+                         Record("999", "4732", "n", "830.25", "E", "1")),        // fails the letters: no update
+        Log("b.csv", Header() + Record("", "4733", "N", "830.25", "E", "1")),    // carried across files
     };
     TRun run = Run();
     ExpectComplete(run.Outcome);
@@ -261,28 +269,25 @@ TEST_F(ConversionRunTest, AltitudeCarriesOverButIsNeverInvented) {
     // GPS altitudes in the last field, which goes on with the line end, and
     // in a field of its own; with either line end.
     Settings.AltitudeSource = asGps;
-    const std::string records = Record("1", "4730.5", "N", "830.25", "E", "") +
-                                "1,2,3,4,5,6,7,8,9,10,4731,N,830.25,E,14,15,,17\n" +
-                                Record("1", "4732", "N", "830.25", "E", "-") +
-                                Record("1", "4733", "N", "830.25", "E", "12abc") +
-                                Record("1", "4734", "N", "830.25", "E", "+997") +
-                                Record("1", "4735", "N", "830.25", "E", "-0000004") +
-                                "1,2,3,4,5,6,7,8,9,10,4736,N,830.25,E,14,15,,17\n";
+    const std::string records =
+        Record("1", "4730.5", "N", "830.25", "E", "") + "1,2,3,4,5,6,7,8,9,10,4731,N,830.25,E,14,15,,17\n" +
+        Record("1", "4732", "N", "830.25", "E", "-") + Record("1", "4733", "N", "830.25", "E", "12abc") +
+        Record("1", "4734", "N", "830.25", "E", "+997") + Record("1", "4735", "N", "830.25", "E", "-0000004") +
+        "1,2,3,4,5,6,7,8,9,10,4736,N,830.25,E,14,15,,17\n";
     for (const bool crLf : {false, true}) {
         SCOPED_TRACE(crLf ? "CR LF" : "LF");
         Settings.InputFiles = {Log("a.csv", crLf ? WithCrLf(Header() + records) : Header() + records)};
         run = Run();
         ExpectComplete(run.Outcome);
-        EXPECT_EQ(run.Document,
-                  Expected("8.504167,47.508333,0\n8.504167,47.516667,0\n8.504167,47.533333,0\n"
-                           "8.504167,47.550000,12\n8.504167,47.566667,997\n8.504167,47.583333,-4\n"
-                           "8.504167,47.600000,-4\n"));
+        EXPECT_EQ(run.Document, Expected("8.504167,47.508333,0\n8.504167,47.516667,0\n8.504167,47.533333,0\n"
+                                         "8.504167,47.550000,12\n8.504167,47.566667,997\n8.504167,47.583333,-4\n"
+                                         "8.504167,47.600000,-4\n"));
     }
 }
 
 TEST_F(ConversionRunTest, LineEndingsAndEndOfFileMarker) {
-    const std::string records = Record("500", "4730.5", "N", "830.25", "E", "1") +
-                                Record("510", "4731.5", "N", "830.5", "E", "1");
+    const std::string records =
+        Record("500", "4730.5", "N", "830.25", "E", "1") + Record("510", "4731.5", "N", "830.5", "E", "1");
     const std::string twoPoints = "8.504167,47.508333,500\n8.508333,47.525000,510\n";
     struct TCase {
         const char* Name;
@@ -292,10 +297,12 @@ TEST_F(ConversionRunTest, LineEndingsAndEndOfFileMarker) {
     const std::vector<TCase> cases = {
         {"LF", Header() + records, twoPoints},
         {"CR LF", WithCrLf(Header() + records), twoPoints},
-        {"Ctrl-Z between records", Header() + Record("500", "4730.5", "N", "830.25", "E", "1") + "\x1A" +
-                                       Record("510", "4731.5", "N", "830.5", "E", "1"),
+        {"Ctrl-Z between records",
+         Header() + Record("500", "4730.5", "N", "830.25", "E", "1") + "\x1A" +
+             Record("510", "4731.5", "N", "830.5", "E", "1"),
          "8.504167,47.508333,500\n"},
-        {"lone CR: one long line read in pieces", [&] {
+        {"lone CR: one long line read in pieces",
+         [&] {
              std::string bytes = Header() + records;
              for (char& c : bytes) {
                  if (c == '\n') {
@@ -361,8 +368,8 @@ TEST_F(ConversionRunTest, CountsTheRecordsReadAndThePointsWritten) {
         {"nothing after a Ctrl-Z", {{Header() + point + "\x1A" + point + point, {1, 1}}}},
         {"long lines in pieces", {{longHeader + longRecord, {3, 2}}}},
         {"two inputs", {{Header() + point + point + noFix, {3, 2}}, {Header() + "\n" + point, {2, 1}}}},
-        {"an input with no point between two", {{Header() + point, {1, 1}}, {Header() + noFix + "\n", {2, 0}},
-                                                {Header() + point + point, {2, 2}}}},
+        {"an input with no point between two",
+         {{Header() + point, {1, 1}}, {Header() + noFix + "\n", {2, 0}}, {Header() + point + point, {2, 2}}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -412,10 +419,18 @@ TEST_F(ConversionRunTest, StoppedRunCountsTheInputsItRead) {
     const std::vector<TCase> cases = {
         {"output that cannot be opened", {first, second}, unopened, {}, TOutcomeKind::OutputNotOpened, unopened},
         {"the first input missing", {missing, first}, Folder / "track.kml", {}, TOutcomeKind::InputNotOpened, missing},
-        {"the second input missing", {first, missing, second}, Folder / "track.kml", {3}, TOutcomeKind::InputNotOpened,
+        {"the second input missing",
+         {first, missing, second},
+         Folder / "track.kml",
+         {3},
+         TOutcomeKind::InputNotOpened,
          missing},
-        {"the third input missing", {first, second, missing}, Folder / "track.kml", {3, 1},
-         TOutcomeKind::InputNotOpened, missing},
+        {"the third input missing",
+         {first, second, missing},
+         Folder / "track.kml",
+         {3, 1},
+         TOutcomeKind::InputNotOpened,
+         missing},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -526,16 +541,53 @@ TEST_F(ConversionRunTest, EachKindOfOutcomeGivesTheWindowItsMessage) {
     };
     const std::vector<TCase> cases = {
         {"complete", log, output, {}, {}, TOutcomeKind::Complete, "Conversion Complete", "Altrova", false},
-        {"output is an input", log, log, {}, {}, TOutcomeKind::OutputIsAnInput,
-         "Unable to write " + folder + "Z\xC3\xBCrich-Flug.csv: it is also an input", "Altrova Error", true},
-        {"output not opened", log, unopened, {}, {}, TOutcomeKind::OutputNotOpened,
-         "Unable to open " + Utf8(unopened), "Altrova Error", true},
-        {"input not opened", missingLog, output, {}, {}, TOutcomeKind::InputNotOpened,
-         "Unable to open " + folder + "R\xC3\xBC" "ckflug.csv", "Altrova Error", true},
-        {"read failed", log, output, 10, {}, TOutcomeKind::ReadFailed,
-         "Unable to read " + folder + "Z\xC3\xBCrich-Flug.csv", "Altrova Error", true},
-        {"write failed", log, output, {}, 10, TOutcomeKind::WriteFailed,
-         "Unable to write " + folder + "Z\xC3\xBCrich-Flug.kml", "Altrova Error", true},
+        {"output is an input",
+         log,
+         log,
+         {},
+         {},
+         TOutcomeKind::OutputIsAnInput,
+         "Unable to write " + folder + "Z\xC3\xBCrich-Flug.csv: it is also an input",
+         "Altrova Error",
+         true},
+        {"output not opened",
+         log,
+         unopened,
+         {},
+         {},
+         TOutcomeKind::OutputNotOpened,
+         "Unable to open " + Utf8(unopened),
+         "Altrova Error",
+         true},
+        {"input not opened",
+         missingLog,
+         output,
+         {},
+         {},
+         TOutcomeKind::InputNotOpened,
+         "Unable to open " + folder +
+             "R\xC3\xBC"
+             "ckflug.csv",
+         "Altrova Error",
+         true},
+        {"read failed",
+         log,
+         output,
+         10,
+         {},
+         TOutcomeKind::ReadFailed,
+         "Unable to read " + folder + "Z\xC3\xBCrich-Flug.csv",
+         "Altrova Error",
+         true},
+        {"write failed",
+         log,
+         output,
+         {},
+         10,
+         TOutcomeKind::WriteFailed,
+         "Unable to write " + folder + "Z\xC3\xBCrich-Flug.kml",
+         "Altrova Error",
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -568,8 +620,7 @@ TConversionOutcome RunAsFolderOwner(const fs::path& folder, const TConversionSet
 TEST_F(ConversionRunTest, ReadOnlyOutputKeepsItsContent) {
     // On Windows this sets the read-only attribute.
     WriteBytes(Settings.OutputFile, "previous document");
-    fs::permissions(Settings.OutputFile,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(Settings.OutputFile, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
     const TConversionOutcome refused = RunAsFolderOwner(Folder.Path(), Settings);
@@ -603,8 +654,8 @@ public:
         const fs::path report = folder / "localedef.txt";
         // -c: a locale made with warnings (there are some in the sources) is
         // still made; whether it works is asked below.
-        const std::string command = "localedef -c -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
-                                    "' >'" + report.string() + "' 2>&1";
+        const std::string command = "localedef -c -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >'" +
+                                    report.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         // Named only once made: with LOCPATH set glibc no longer looks into
         // the installed locales' archive.
@@ -651,9 +702,9 @@ private:
 // reader. (Emscripten's C library reads and prints numbers alike in every
 // locale: there is nothing to hold there.)
 TEST_F(ConversionRunTest, NumbersDoNotFollowTheLocale) {
-    Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
-                                            Record("510", "4730.50000000000000000000001", "N",
-                                                   "830.250000000000000000000001", "E", "1"))};
+    Settings.InputFiles = {
+        Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
+                         Record("510", "4730.50000000000000000000001", "N", "830.250000000000000000000001", "E", "1"))};
     TRun run;
     {
         const TCommaLocale commaLocale(Folder / "locale");
@@ -683,8 +734,8 @@ TEST_F(ConversionRunTest, SameInputTwice) {
 // line the block's stale bytes would complete has all 17; without only its
 // line feed it gives its point once.
 TEST_F(ConversionRunTest, LastLineEndsWithTheDataNotWithTheBlock) {
-    const std::string whole = Header() + Record("500", "4730.5", "N", "830.25", "E", "1") +
-                              Record("510", "4731.5", "N", "830.5", "E", "1");
+    const std::string whole =
+        Header() + Record("500", "4730.5", "N", "830.25", "E", "1") + Record("510", "4731.5", "N", "830.5", "E", "1");
     for (const std::size_t cut : {whole.rfind(",270,"), whole.rfind(",E,"), whole.size() - 1}) {
         SCOPED_TRACE(cut);
         Settings.InputFiles = {Log("a.csv", whole), Log("b.csv", whole.substr(0, cut))};
@@ -692,7 +743,8 @@ TEST_F(ConversionRunTest, LastLineEndsWithTheDataNotWithTheBlock) {
         ExpectComplete(run.Outcome);
         const std::string lastPoint = cut == whole.size() - 1 ? "8.508333,47.525000,510\n" : "";
         EXPECT_EQ(run.Document, Expected("8.504167,47.508333,500\n8.508333,47.525000,510\n"
-                                         "8.504167,47.508333,500\n" + lastPoint));
+                                         "8.504167,47.508333,500\n" +
+                                         lastPoint));
     }
 }
 
@@ -862,8 +914,8 @@ TEST_F(ConversionRunTest, OutputsWithNothingToReplaceAreWrittenDirectly) {
 TEST_F(ConversionRunTest, PipeOutputIsWrittenDirectly) {
     Settings.InputFiles = {Log("a.csv", Header() + Record("500", "4730.5", "N", "830.25", "E", "1"))};
     const std::wstring name = L"\\\\.\\pipe\\altrova-test-" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0,
-                                           64 * 1024, 0, nullptr);
+    const HANDLE server =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 64 * 1024, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     std::future<std::string> received = std::async(std::launch::async, [&] {
         // The run may have connected, or even written all and gone, before

@@ -72,11 +72,10 @@ TEST_F(HostileInputsTest, SmallFilesWithExactDocuments) {
         {"10,000 empty fields", Header() + std::string(10000, ',') + "\n" + good, Point},
         {"10,000 fields after a record", Header() + good.substr(0, good.size() - 1) + Repeat(",x", 10000) + "\n" + good,
          Point + Point},
-        {"a record of 3,000-digit numbers", Header() + Record(std::string(3000, '9'), "4730.5", "N", "830.25", "E", "1"),
-         ""},
-        {"leading zeros up to the line's end", Header() + Record("500", std::string(190, '0') + "4730.5", "N", "830.25", "E",
-                                                                "1"),
-         Point},
+        {"a record of 3,000-digit numbers",
+         Header() + Record(std::string(3000, '9'), "4730.5", "N", "830.25", "E", "1"), ""},
+        {"leading zeros up to the line's end",
+         Header() + Record("500", std::string(190, '0') + "4730.5", "N", "830.25", "E", "1"), Point},
         {"exponent within the range", Header() + Record("500", "4.7305e3", "N", "83025e-2", "E", "1"), Point},
         {"exponent beyond the range", Header() + Record("500", "4730.5e999999999999", "N", "830.25", "E", "1"), ""},
         {"exponent below the range", Header() + Record("500", "4730.5", "N", "830.25e-999999999999", "E", "1"), ""},
@@ -117,8 +116,8 @@ TEST_F(HostileInputsTest, EveryByteValueInEveryField) {
     std::size_t plainRecords = 0;
     for (int byte = 0; byte < 256; ++byte) {
         for (int field = 0; field <= 17; ++field) {
-            std::vector<std::string> fields = {"20260612", "101500", "A", "7", "500", "1", "2", "3", "4",
-                                               "5", "4730.5", "N", "830.25", "E", "12.5", "270", "1", "x"};
+            std::vector<std::string> fields = {"20260612", "101500", "A", "7",      "500", "1",    "2",   "3", "4",
+                                               "5",        "4730.5", "N", "830.25", "E",   "12.5", "270", "1", "x"};
             fields[static_cast<std::size_t>(field)].insert(1, 1, static_cast<char>(byte));
             std::string record;
             for (const std::string& text : fields) {
@@ -144,7 +143,11 @@ TEST_F(HostileInputsTest, EveryByteValueInEveryField) {
     // Ctrl-Z in each field: the file ends there, the records before count.
     Settings.AltitudeSource = asBarometer;
     const std::string good = Record("500", "4730.5", "N", "830.25", "E", "1");
-    EXPECT_EQ(Convert(Header() + good + "20260612,1\x1A" "01500,A\n" + good), Expected(Point));
+    EXPECT_EQ(Convert(Header() + good +
+                      "20260612,1\x1A"
+                      "01500,A\n" +
+                      good),
+              Expected(Point));
 }
 
 TEST_F(HostileInputsTest, HundredMegabyteLine) {

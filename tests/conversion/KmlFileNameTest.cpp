@@ -40,8 +40,7 @@ const TCase Cases[] = {
 
 }  // namespace
 
-TEST(KmlFileName, AppendsKmlOnlyToANameWithoutExtension)
-{
+TEST(KmlFileName, AppendsKmlOnlyToANameWithoutExtension) {
     for (const TCase& row : Cases) {
         SCOPED_TRACE(row.Name);
         EXPECT_EQ(AppendKmlExtension(row.Path, row.Separators), row.Expected);

@@ -62,10 +62,29 @@ TEST(FormatKmlPointLine, MatchesTheGeneralLineWithCrLf) {
         return written == expected;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> coordinates = {0.0, -0.0, 0.0078125, -0.0234375, 8.504166666666666, -122.084,
-                                             179.9999995, 999.999999, 999.9999995, -1000.0, 4294967296.0, 1e300,
-                                             nan, std::numeric_limits<double>::infinity()};
-    const std::vector<std::int32_t> altitudes = {0, -1, 999, 1000, -1000, 999999, -999999, 1000000, -1000000,
+    const std::vector<double> coordinates = {0.0,
+                                             -0.0,
+                                             0.0078125,
+                                             -0.0234375,
+                                             8.504166666666666,
+                                             -122.084,
+                                             179.9999995,
+                                             999.999999,
+                                             999.9999995,
+                                             -1000.0,
+                                             4294967296.0,
+                                             1e300,
+                                             nan,
+                                             std::numeric_limits<double>::infinity()};
+    const std::vector<std::int32_t> altitudes = {0,
+                                                 -1,
+                                                 999,
+                                                 1000,
+                                                 -1000,
+                                                 999999,
+                                                 -999999,
+                                                 1000000,
+                                                 -1000000,
                                                  std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()};
     for (const double longitude : coordinates) {
@@ -117,9 +136,21 @@ TEST(WrittenCoordinate, IsWhatTheDocumentsTextReadsAs) {
     // Exact halves, values on either side of 2^33, and random values of every
     // magnitude a track can give and beyond, each against a correct reader of
     // the printed text.
-    std::vector<double> values = {0.0078125, -0.0078125, 0.0234375, 179.9999995, 8.504166666666666, -47.50833333333333,
-                                  0.0001, 2147483648.65, 8589934591.9999995, 8589934592.0, 8589934592.000001,
-                                  -8589934593.5, 123456789012.345678, 1e20, -1e300};
+    std::vector<double> values = {0.0078125,
+                                  -0.0078125,
+                                  0.0234375,
+                                  179.9999995,
+                                  8.504166666666666,
+                                  -47.50833333333333,
+                                  0.0001,
+                                  2147483648.65,
+                                  8589934591.9999995,
+                                  8589934592.0,
+                                  8589934592.000001,
+                                  -8589934593.5,
+                                  123456789012.345678,
+                                  1e20,
+                                  -1e300};
     std::mt19937_64 random(20261215);
     for (int i = 0; i < 200000; ++i) {
         const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 48) - 14);
@@ -133,8 +164,7 @@ TEST(WrittenCoordinate, IsWhatTheDocumentsTextReadsAs) {
         char text[MaxSixDecimalLength + 1];
         *FormatSixDecimals(text, value) = '\0';
         const double expected = std::strtod(text, nullptr);
-        ASSERT_EQ(Bits(WrittenCoordinate(value)), Bits(expected))
-            << text << " from " << value;
+        ASSERT_EQ(Bits(WrittenCoordinate(value)), Bits(expected)) << text << " from " << value;
     }
 }
 
@@ -149,8 +179,9 @@ TEST(KmlDocument, AltitudeModeFollowsTheSource) {
         TAltitudeSource Source;
         const char* Mode;
     };
-    for (const TCase& c : {TCase{asBarometer, "absolute"}, TCase{asGps, "absolute"},
-                           TCase{asClampToGround, "clampToGround"}, TCase{static_cast<TAltitudeSource>(7), "absolute"}}) {
+    for (const TCase& c :
+         {TCase{asBarometer, "absolute"}, TCase{asGps, "absolute"}, TCase{asClampToGround, "clampToGround"},
+          TCase{static_cast<TAltitudeSource>(7), "absolute"}}) {
         SCOPED_TRACE(c.Mode);
         EXPECT_EQ(WriteDocument("x", c.Source, {{-122.084, 37.422, 12}}),
                   ExpectedKmlDocument("x", c.Mode, "-122.084000,37.422000,12\r\n"));
@@ -169,19 +200,30 @@ TEST(KmlDocument, DescriptionIsCharacterData) {
         {"Lake\r\nhills", "Lake\r\r\nhills"},
         {"  spaced\t ", "  spaced\t "},
         {"Zürich \xE2\x86\x92 Chur", "Zürich \xE2\x86\x92 Chur"},
-        {std::string("a\0b\x01\x1B\x1F" "c\x7F", 8), "abc\x7F"},
+        {std::string("a\0b\x01\x1B\x1F"
+                     "c\x7F",
+                     8),
+         "abc\x7F"},
         {"&amp;", "&amp;amp;"},
-        {"a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c", "abc"},  // U+FFFE and U+FFFF: not XML characters
-        {"\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF"},  // U+FFFD, U+FFFC, U+FFBF stay
+        {"a\xEF\xBF\xBE"
+         "b\xEF\xBF\xBF"
+         "c",
+         "abc"},  // U+FFFE and U+FFFF: not XML characters
+        {"\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF",
+         "\xEF\xBF\xBD\xEF\xBF\xBC\xEF\xBE\xBF"},  // U+FFFD, U+FFFC, U+FFBF stay
         // Ill-formed UTF-8: each maximal subpart becomes one U+FFFD.
         {"Vol \xE9t\xE9\r\n", "Vol \xEF\xBF\xBDt\xEF\xBF\xBD\r\r\n"},
         {"a\xC3", "a\xEF\xBF\xBD"},
         {"\xE2\x82<\xF0\x9F\x98", "\xEF\xBF\xBD&lt;\xEF\xBF\xBD"},
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
-        {"\xC0\xA6", "\xEF\xBF\xBD\xEF\xBF\xBD"},                    // an overlong '&'
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                    // a surrogate
+        {"\xC0\xA6", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                    // an overlong '&'
         {"\xF4\x90\x80\x80z", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},  // past U+10FFFF
-        {std::string("\xFF\xFE" "a\0b\0", 6), "\xEF\xBF\xBD\xEF\xBF\xBD" "ab"},       // UTF-16 read as bytes
-        {"\xEF\xBF\xBE\xEF\xBF", "\xEF\xBF\xBD"},                    // U+FFFE dropped, then a cut sequence
+        {std::string("\xFF\xFE"
+                     "a\0b\0",
+                     6),
+         "\xEF\xBF\xBD\xEF\xBF\xBD"
+         "ab"},                                                            // UTF-16 read as bytes
+        {"\xEF\xBF\xBE\xEF\xBF", "\xEF\xBF\xBD"},                          // U+FFFE dropped, then a cut sequence
         {"\xF0\x9F\x98\x80\xEF\xBB\xBF", "\xF0\x9F\x98\x80\xEF\xBB\xBF"},  // beyond the BMP; U+FEFF is a character
     };
     for (const TCase& c : cases) {

@@ -84,11 +84,7 @@ TEST(StripBlanks, RemovesSpacesAndTabsOnly) {
         std::string Stripped;
     };
     const std::vector<TCase> cases = {
-        {"1 ,\t2, 3", "1,2,3"},
-        {" \t \t", ""},
-        {"a\r\nb c\n", "a\r\nbc\n"},
-        {"\v\fx", "\v\fx"},
-        {"", ""},
+        {"1 ,\t2, 3", "1,2,3"}, {" \t \t", ""}, {"a\r\nb c\n", "a\r\nbc\n"}, {"\v\fx", "\v\fx"}, {"", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -146,9 +142,9 @@ TEST(ReadIntegerField, ReadsInTheAtolManner) {
         {"-", 0},
         {"+-3", 0},
         {"2147483647", 2147483647},
-        {"2147483648", std::numeric_limits<std::int32_t>::min()},     // wraps
+        {"2147483648", std::numeric_limits<std::int32_t>::min()},  // wraps
         {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"4294967297", 1},                                            // 2^32 + 1
+        {"4294967297", 1},                                                // 2^32 + 1
         {"99999999999999999999", static_cast<std::int32_t>(1661992959)},  // 10^20 - 1 modulo 2^32
     };
     for (const TCase& c : cases) {
@@ -259,8 +255,14 @@ TEST(ReadLogLine, AppliesTheTextRules) {
         {"CR LF reads like LF", "a,b\r\nc\r\n", {"a,b\n", "c\n"}},
         {"CR inside a line vanishes", "a\rb\n", {"ab\n"}},
         {"last line without line feed", "a\nb", {"a\n", "b"}},
-        {"Ctrl-Z ends the file", "a\nb\x1A" "c\nd\n", {"a\n", "b"}},
-        {"Ctrl-Z at the start", "\x1A" "a\n", {}},
+        {"Ctrl-Z ends the file",
+         "a\nb\x1A"
+         "c\nd\n",
+         {"a\n", "b"}},
+        {"Ctrl-Z at the start",
+         "\x1A"
+         "a\n",
+         {}},
         {"empty file", "", {}},
         {"255 characters and a line feed", long255 + "\nz\n", {long255, "\n", "z\n"}},
         {"254 characters and a line feed", long255.substr(1) + "\n", {long255.substr(1) + "\n"}},
@@ -333,7 +335,9 @@ TEST(ReadLogLine, ReadErrorEndsTheLines) {
 }
 
 TEST(ReadLogLine, NothingReadLeavesTheBuffer) {
-    for (const char* bytes : {"only\n", "only\n\r\r\r", "only\n\r\r\x1A" "more\n"}) {
+    for (const char* bytes : {"only\n", "only\n\r\r\r",
+                              "only\n\r\r\x1A"
+                              "more\n"}) {
         SCOPED_TRACE(bytes);
         TTempFolder folder;
         WriteBytes(folder / "log.csv", bytes);

@@ -15,6 +15,6 @@ inline std::string Header(const std::string& barometerColumn = "PressAltM", cons
 // A record of 17 fields with the fields the run reads in their places.
 inline std::string Record(const std::string& barometer, const std::string& latitude, const std::string& northSouth,
                           const std::string& longitude, const std::string& eastWest, const std::string& gps) {
-    return "20260612,101500,A,7," + barometer + ",1,2,3,4,5," + latitude + "," + northSouth + "," + longitude +
-           "," + eastWest + ",12.5,270," + gps + "\n";
+    return "20260612,101500,A,7," + barometer + ",1,2,3,4,5," + latitude + "," + northSouth + "," + longitude + "," +
+           eastWest + ",12.5,270," + gps + "\n";
 }

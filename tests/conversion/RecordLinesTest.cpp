@@ -29,8 +29,8 @@ namespace {
 struct TShownField {
     std::string Text;
     bool LineEndFollows = false;
-    std::int32_t Whole = 0;          // for a non-empty text
-    std::uint64_t DegreesBits = 0;   // for a non-empty text; any NaN as one
+    std::int32_t Whole = 0;         // for a non-empty text
+    std::uint64_t DegreesBits = 0;  // for a non-empty text; any NaN as one
 };
 
 using TShownLine = std::vector<TShownField>;  // the fields below the count shown
@@ -116,10 +116,11 @@ TEST(RecordLines, ShowEveryLineAsThePlainReadersDo) {
         {"CR LF line ends", WithCrLf(usual + usual)},
         {"blanks around and within fields",
          " 20260612 ,101500,A,7, 5 0 0 ,1,2,3,4,5,\t4730.5 ,N, 830.25,E ,12.5,270, \t1 2 \n"},
-        {"an empty last field, and a blank one", Record("1", "4730.5", "N", "830.25", "E", "") +
-                                                     Record("2", "4730.5", "N", "830.25", "E", " \t")},
+        {"an empty last field, and a blank one",
+         Record("1", "4730.5", "N", "830.25", "E", "") + Record("2", "4730.5", "N", "830.25", "E", " \t")},
         {"the last line without its line feed", usual + withoutLineFeed},
-        {"a NUL byte within the last field", usual + std::string("20260612,101500,A,7,1,2,3,4,5,6,7,N,8,E,9,10,4\0 5\n", 46)},
+        {"a NUL byte within the last field",
+         usual + std::string("20260612,101500,A,7,1,2,3,4,5,6,7,N,8,E,9,10,4\0 5\n", 46)},
         {"a control character", "20260612,101500,A,7,1\x01,2,3,4,5,6,7,N,8,E,9,10,11\n" + usual},
         {"a line longer than the buffer", overLong + usual},
         {"more fields than the layout keeps", usual.substr(0, usual.size() - 1) + ",18,19\n" + usual},

@@ -28,14 +28,45 @@ namespace {
 // blanks or NULs: a field's text never holds them (its blanks are removed,
 // and a NUL ends the line's text).
 std::vector<std::string> TestTexts() {
-    std::vector<std::string> texts = {"",         "0",          "5.",        ".5",         "-",
-                                      "+7",       "-0",         "1234567",   "12345678",   "1234567.1234567",
-                                      "1234567.12345678",       "12345678.1", "0520.7297", "11341.26307",
-                                      "00000.0000", "4730.5e",  "1e5",       "12.5\n",     "7654\n",
-                                      "--5",      "9999999",    "-9999999",  "0.0000001",  "1.2.3",
-                                      "1.",       "1234567.",   "0.1234567", "9999999.9999999", "12.12345678",
-                                      "4339.2326", "14433.4472", "8959.9999", "17959.9999999", "00.5",
-                                      "+4339.2326", "-4339.2326", "4339..2326", "4339.2326.", "1234.5678\n"};
+    std::vector<std::string> texts = {"",
+                                      "0",
+                                      "5.",
+                                      ".5",
+                                      "-",
+                                      "+7",
+                                      "-0",
+                                      "1234567",
+                                      "12345678",
+                                      "1234567.1234567",
+                                      "1234567.12345678",
+                                      "12345678.1",
+                                      "0520.7297",
+                                      "11341.26307",
+                                      "00000.0000",
+                                      "4730.5e",
+                                      "1e5",
+                                      "12.5\n",
+                                      "7654\n",
+                                      "--5",
+                                      "9999999",
+                                      "-9999999",
+                                      "0.0000001",
+                                      "1.2.3",
+                                      "1.",
+                                      "1234567.",
+                                      "0.1234567",
+                                      "9999999.9999999",
+                                      "12.12345678",
+                                      "4339.2326",
+                                      "14433.4472",
+                                      "8959.9999",
+                                      "17959.9999999",
+                                      "00.5",
+                                      "+4339.2326",
+                                      "-4339.2326",
+                                      "4339..2326",
+                                      "4339.2326.",
+                                      "1234.5678\n"};
     std::mt19937 random(5772);
     const char alphabet[] = "0123456789012345678901234567890123456789..-+e\n\v";
     for (int i = 0; i < 200000; ++i) {
@@ -63,7 +94,8 @@ TEST(RecordNumbers, ReadLikeTheGeneralReaders) {
         const std::int32_t expectedWhole = ParseWholeNumber(text.c_str());
         double expected = -333.0;
         const bool expectedStored = ParseRealNumber(text.c_str(), expected);
-        const double expectedDegrees = DegMinToDegrees(expectedStored ? expected : std::numeric_limits<double>::quiet_NaN());
+        const double expectedDegrees =
+            DegMinToDegrees(expectedStored ? expected : std::numeric_limits<double>::quiet_NaN());
 
         // Read up to the buffer's end, and with the room past it that the
         // record loop's lines have.

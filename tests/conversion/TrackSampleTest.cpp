@@ -105,7 +105,7 @@ TEST_F(TrackSampleRunTest, SampleHoldsTheDocumentsOwnPoints) {
         generator.AppendLine(generated);
     }
     const std::string made = Header() + Record("500", "4730.00046875", "S", "830.00046875", "W", "1") +
-                               Record("-12", "0.0078125", "N", "0.0234375", "E", "1");
+                             Record("-12", "0.0078125", "N", "0.0234375", "E", "1");
     struct TCase {
         const char* Name;
         std::vector<std::string> Logs;
@@ -142,9 +142,9 @@ TEST_F(TrackSampleRunTest, SampleHoldsTheDocumentsOwnPoints) {
         // the last among them, equal to the last bit.
         std::size_t next = 0;
         for (std::size_t i = 0; i < sampled.size(); ++i) {
-            while (next < written.size() && (written[next].Longitude != sampled[i].Longitude ||
-                                             written[next].Latitude != sampled[i].Latitude ||
-                                             written[next].Altitude != sampled[i].Altitude)) {
+            while (next < written.size() &&
+                   (written[next].Longitude != sampled[i].Longitude || written[next].Latitude != sampled[i].Latitude ||
+                    written[next].Altitude != sampled[i].Altitude)) {
                 ASSERT_NE(i, 0u) << "the first point is not kept";
                 ++next;
             }

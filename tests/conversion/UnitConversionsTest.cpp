@@ -57,7 +57,15 @@ TEST(FeetToMetres, RoundsLikeTheExactFormula) {
         std::int32_t Metres;
     };
     const std::vector<TCase> cases = {
-        {1000, 305}, {3281, 1000}, {-100, -29}, {0, 0}, {1, 0}, {2, 1}, {-1, 0}, {-4, 0}, {-7, -1},
+        {1000, 305},
+        {3281, 1000},
+        {-100, -29},
+        {0, 0},
+        {1, 0},
+        {2, 1},
+        {-1, 0},
+        {-4, 0},
+        {-7, -1},
         {std::numeric_limits<std::int32_t>::max(), 654560975},
         {std::numeric_limits<std::int32_t>::min(), -654560974},
     };

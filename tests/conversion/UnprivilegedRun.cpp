@@ -32,8 +32,9 @@ EM_JS(int, NodeEffectiveUser, (), { return process.geteuid(); });
 
 TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
     if (NodeEffectiveUser() == 0) {
-        return OutcomeFromFields("", "", "Node runs as root, which writes through read-only files: run it as an "
-                                         "unprivileged user");
+        return OutcomeFromFields("", "",
+                                 "Node runs as root, which writes through read-only files: run it as an "
+                                 "unprivileged user");
     }
     return RunConversion(settings);
 }
@@ -55,8 +56,7 @@ TConversionOutcome RunAsUnprivilegedUser(const TConversionSettings& settings) {
         return RunConversion(settings);  // already unprivileged
     }
     const auto becomeUnprivileged = [] {
-        return setgroups(1, &UnprivilegedGroup) == 0 && setgid(UnprivilegedGroup) == 0 &&
-               setuid(UnprivilegedUser) == 0;
+        return setgroups(1, &UnprivilegedGroup) == 0 && setgid(UnprivilegedGroup) == 0 && setuid(UnprivilegedUser) == 0;
     };
     const std::optional<std::string> message =
         InChildProcess(becomeUnprivileged, [&] { return OutcomeFields(RunConversion(settings)); });

@@ -11,8 +11,8 @@ namespace {
 
 struct TCase {
     const char* Name;
-    std::string Text;      // UTF-8
-    std::wstring Wide;     // the same name as Windows holds it, in UTF-16
+    std::string Text;   // UTF-8
+    std::wstring Wide;  // the same name as Windows holds it, in UTF-16
 };
 
 const TCase Cases[] = {

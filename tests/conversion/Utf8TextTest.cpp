@@ -38,7 +38,10 @@ TEST(Utf8Text, SplitsIntoSequencesAndMaximalSubparts) {
         {"Latin-1 text", "Vol \xE9t\xE9\r\n", "V|o|l| |?1|t|?1|\r|\n|"},
         {"a lead byte at the end", "a\xC3", "a|?1|"},
         {"a three-byte sequence cut short", "\xE2\x82", "?2|"},
-        {"a four-byte sequence cut short", "\xF0\x9F\x98" "a", "?3|a|"},
+        {"a four-byte sequence cut short",
+         "\xF0\x9F\x98"
+         "a",
+         "?3|a|"},
         {"a continuation byte alone", "\x80\xBF", "?1|?1|"},
         {"overlong two bytes", "\xC0\xAF\xC1\xBF", "?1|?1|?1|?1|"},
         {"overlong three bytes", "\xE0\x80\xAF", "?1|?1|?1|"},
@@ -49,7 +52,10 @@ TEST(Utf8Text, SplitsIntoSequencesAndMaximalSubparts) {
         {"lead bytes F5 to FF", "\xF5\x80\xFE\xFF", "?1|?1|?1|?1|"},
         {"a lead byte where a continuation belongs", "\xE2\xC3\xA9", "?1|\xC3\xA9|"},
         {"a cut sequence before a whole one", "\xE2\x82\xE2\x82\xAC", "?2|\xE2\x82\xAC|"},
-        {"a UTF-16 byte-order mark", "\xFF\xFE" "a", "?1|?1|a|"},
+        {"a UTF-16 byte-order mark",
+         "\xFF\xFE"
+         "a",
+         "?1|?1|a|"},
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.Name);

@@ -22,8 +22,7 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text)
-{
+std::string Utf8(const std::wstring& text) {
     if (text.empty())
         return {};
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
@@ -33,8 +32,7 @@ std::string Utf8(const std::wstring& text)
 }
 
 // Line breaks are shown as \r and \n so that one control stays one line.
-std::string Escaped(const std::string& text)
-{
+std::string Escaped(const std::string& text) {
     std::string result;
     for (char c : text) {
         if (c == '\r')
@@ -48,29 +46,26 @@ std::string Escaped(const std::string& text)
 }
 
 // The text the control holds now (asked of its own process).
-std::string Text(HWND window)
-{
+std::string Text(HWND window) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
         return "?";
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        2000, &copied);
+    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
+                        &copied);
     text.resize(copied);
     return Utf8(text);
 }
 
-std::string ClassName(HWND window)
-{
+std::string ClassName(HWND window) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return Utf8(name);
 }
 
 // Position and size inside the parent's client area.
-std::string Place(HWND window)
-{
+std::string Place(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
@@ -80,34 +75,27 @@ std::string Place(HWND window)
     return text;
 }
 
-std::string Flags(HWND window)
-{
+std::string Flags(HWND window) {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     std::string flags;
     if (style & WS_TABSTOP)
         flags += 'T';
     if (ClassName(window) == "Button" && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
         flags += 'D';
-    if (ClassName(window) == "Button" &&
-        SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED)
+    if (ClassName(window) == "Button" && SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED)
         flags += 'C';
     if (!IsWindowEnabled(window))
         flags += 'X';
     return flags.empty() ? "-" : flags;
 }
 
-std::string Describe(HWND window)
-{
+std::string Describe(HWND window) {
     return ClassName(window) + "|" + Place(window) + "|" + Flags(window) + "|" + Escaped(Text(window));
 }
 
-HWND MainWindow()
-{
-    return FindWindowW(L"TAltrovaForm", nullptr);
-}
+HWND MainWindow() { return FindWindowW(L"TAltrovaForm", nullptr); }
 
-GUITHREADINFO ThreadInfo(HWND window)
-{
+GUITHREADINFO ThreadInfo(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
@@ -115,8 +103,7 @@ GUITHREADINFO ThreadInfo(HWND window)
 }
 
 // Where an icon is on the screen, for the test to look at its colours.
-std::string ScreenPlace(HWND window)
-{
+std::string ScreenPlace(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     char text[64];
@@ -126,13 +113,11 @@ std::string ScreenPlace(HWND window)
 }
 
 template <class TFunction>
-TFunction User32Call(const char* name)
-{
+TFunction User32Call(const char* name) {
     return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
-int WindowDpi(HWND window)
-{
+int WindowDpi(HWND window) {
     using TGetDpiForWindow = UINT(WINAPI*)(HWND);
     static const auto getDpiForWindow = User32Call<TGetDpiForWindow>("GetDpiForWindow");
     return getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
@@ -140,11 +125,10 @@ int WindowDpi(HWND window)
 
 // The width and height the text takes on one line in the form's font, "MS
 // Sans Serif" at 8 points for the window's density.
-SIZE TextExtent(HWND window, const std::wstring& text, int dpi)
-{
-    HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                             L"MS Sans Serif");
+SIZE TextExtent(HWND window, const std::wstring& text, int dpi) {
+    HFONT font =
+        CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
     HDC context = GetDC(window);
     HGDIOBJ previous = SelectObject(context, font);
     RECT extent{0, 0, 0, 0};
@@ -156,12 +140,11 @@ SIZE TextExtent(HWND window, const std::wstring& text, int dpi)
     return SIZE{extent.right, extent.bottom};
 }
 
-std::wstring WideText(HWND window)
-{
+std::wstring WideText(HWND window) {
     const std::string text = Text(window);
     std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(std::size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(),
-                                                int(wide.size()))));
+    wide.resize(
+        std::size_t(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), int(wide.size()))));
     return wide;
 }
 
@@ -170,8 +153,7 @@ std::wstring WideText(HWND window)
 // z-order that is static text (DLGC_STATIC: a label, a group box), hidden or
 // not, without its access-key mark. The walk passes hidden windows of other
 // kinds and stops at a visible one that starts a group or is a tab stop.
-std::string NameByLabel(HWND control)
-{
+std::string NameByLabel(HWND control) {
     for (HWND window = GetWindow(control, GW_HWNDPREV); window; window = GetWindow(window, GW_HWNDPREV)) {
         DWORD_PTR code = 0;
         SendMessageTimeoutW(window, WM_GETDLGCODE, 0, 0, SMTO_ABORTIFHUNG, 2000, &code);
@@ -195,8 +177,7 @@ std::string NameByLabel(HWND control)
 }
 
 // A text of the control's MSAA object, or "(none)" where it has none.
-std::string AccessibleText(IAccessible* accessible, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*))
-{
+std::string AccessibleText(IAccessible* accessible, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
@@ -210,8 +191,7 @@ std::string AccessibleText(IAccessible* accessible, HRESULT (STDMETHODCALLTYPE I
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv)
-{
+int wmain(int argc, wchar_t** argv) {
     using TSetProcessDpiAwarenessContext = BOOL(WINAPI*)(HANDLE);
     if (const auto setAwareness = User32Call<TSetProcessDpiAwarenessContext>("SetProcessDpiAwarenessContext"))
         setAwareness(reinterpret_cast<HANDLE>(-4));  // aware of each monitor's density, second version

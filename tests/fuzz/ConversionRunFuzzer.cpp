@@ -52,8 +52,7 @@ std::size_t MaximalSubpart(std::string_view text, bool& wellFormed) {
         const int freeBits = 6 * static_cast<int>(length - taken - 1);
         const std::uint32_t low = next << freeBits;
         const std::uint32_t high = low | ((std::uint32_t{1} << freeBits) - 1);
-        const bool reachesValid = high >= smallest[length] && low <= 0x10FFFF &&
-                                  !(low >= 0xD800 && high <= 0xDFFF);
+        const bool reachesValid = high >= smallest[length] && low <= 0x10FFFF && !(low >= 0xD800 && high <= 0xDFFF);
         if (!reachesValid) {
             break;
         }
@@ -107,9 +106,8 @@ std::string ExpectedName(const std::string& description) {
 bool ParsesAsXml(const std::string& document) {
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     FuzzCheck(context != nullptr, "the XML parser starts");
-    const xmlDocPtr parsed = xmlCtxtReadMemory(context, document.data(), static_cast<int>(document.size()),
-                                               "track.kml", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                               XML_PARSE_NOWARNING);
+    const xmlDocPtr parsed = xmlCtxtReadMemory(context, document.data(), static_cast<int>(document.size()), "track.kml",
+                                               nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     const bool wellFormed = parsed != nullptr && context->wellFormed;
     xmlFreeDoc(parsed);
     xmlFreeParserCtxt(context);

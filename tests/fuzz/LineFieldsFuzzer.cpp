@@ -2,9 +2,8 @@
 // a log file read through ReadLogLine (in short pieces, and with a read error
 // at some byte, when the first byte asks for them), and every line read is
 // stripped, split and read as numbers, each step checked against what the
-// rules say it must give, and laid out by every record layout scanner. Every strategy for removing carriage returns runs on
-// the bytes as well. The numbers read are printed as track points, each
-// printing checked against its reference.
+// rules say it must give, and laid out by every record layout scanner. Every strategy for removing carriage returns
+// runs on the bytes as well. The numbers read are printed as track points, each printing checked against its reference.
 #include "FileFaults.h"
 #include "FuzzChecks.h"
 #include "InputStreamEnd.h"
@@ -121,9 +120,7 @@ std::string ExpectedNumberText(const char* text) {
     return std::string(text, p);
 }
 
-bool SameDouble(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The numbers a line holds, printed as a point: each of the general
 // functions against std::to_chars, the point line of the inline forms
@@ -133,10 +130,12 @@ void CheckPointLine(double longitude, double latitude, std::int32_t altitude) {
     for (const double value : {longitude, latitude}) {
         char text[MaxSixDecimalLength];
         char reference[MaxSixDecimalLength];
-        FuzzCheck(std::string(text, FormatSixDecimals(text, value)) ==
-                      std::string(reference, std::to_chars(reference, reference + sizeof reference, value,
-                                                           std::chars_format::fixed, 6).ptr),
-                  "FormatSixDecimals writes what std::to_chars writes");
+        FuzzCheck(
+            std::string(text, FormatSixDecimals(text, value)) ==
+                std::string(
+                    reference,
+                    std::to_chars(reference, reference + sizeof reference, value, std::chars_format::fixed, 6).ptr),
+            "FormatSixDecimals writes what std::to_chars writes");
     }
     char general[MaxKmlPointLength];
     std::string expected(general, FormatKmlPoint(general, longitude, latitude, altitude));
@@ -229,7 +228,7 @@ void CheckRecordLayouts(const char (&buffer)[LineBufferSize]) {
     StripBlanks(reference);
     TLineFields fields;
     const std::size_t count = std::min(SplitFields(reference, fields), LayoutFields);
-    std::vector<void (*)(const char (&)[LineBufferSize], TRecordLayout&)> scanners = {ScanRecordLayout};
+    std::vector<void (*)(const char(&)[LineBufferSize], TRecordLayout&)> scanners = {ScanRecordLayout};
     for (const TKernels& kernels : AvailableKernels()) {
         scanners.push_back(kernels.ScanRecordLayout);
     }
@@ -361,7 +360,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (errorMet) {
         FuzzCheck(!ReadLogLine(stream, buffer), "the read that meets a read error returns false");
-        FuzzCheck(GivesNoMoreBytes(stream) && stream.Failed(), "after a read error the stream reports its end and the error");
+        FuzzCheck(GivesNoMoreBytes(stream) && stream.Failed(),
+                  "after a read error the stream reports its end and the error");
         FuzzCheck(!ReadLogLine(stream, buffer), "nothing is read after a read error");
         return 0;
     }

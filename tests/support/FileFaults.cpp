@@ -27,8 +27,8 @@ TFileFaults::TFileFaults() {
         throw std::logic_error("only one TFileFaults at a time");
     }
     static const TFileCalls table = {
-        &TFileFaults::OpenForReading, &TFileFaults::ReadSome,         &TFileFaults::WriteAll,
-        &TFileFaults::FlushToDisk,    &TFileFaults::CloseFile,        &TFileFaults::BeginReplacement,
+        &TFileFaults::OpenForReading,    &TFileFaults::ReadSome,           &TFileFaults::WriteAll,
+        &TFileFaults::FlushToDisk,       &TFileFaults::CloseFile,          &TFileFaults::BeginReplacement,
         &TFileFaults::FinishReplacement, &TFileFaults::AbandonReplacement,
     };
     Active = this;

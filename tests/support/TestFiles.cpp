@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 TTempFolder::TTempFolder() {
     static std::atomic<unsigned> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    Root = fs::temp_directory_path() /
-           ("altrova-test-" + std::to_string(ticks) + "-" + std::to_string(counter++));
+    Root = fs::temp_directory_path() / ("altrova-test-" + std::to_string(ticks) + "-" + std::to_string(counter++));
     fs::create_directories(Root);
 }
 

@@ -22,8 +22,10 @@ TEST(BytesDifference, NamesSizesAndTheFirstDifferingByte) {
     const std::vector<TCase> cases = {
         {"equal", "same\r\n", "same\r\n", ""},
         {"empty and equal", "", "", ""},
-        {"one byte", "abc", "abd", "3 bytes, expected 3; first difference at byte 2: from byte 0 \"abc\", expected \"abd\""},
-        {"shorter", "ab", "abc", "2 bytes, expected 3; first difference at byte 2: from byte 0 \"ab\", expected \"abc\""},
+        {"one byte", "abc", "abd",
+         "3 bytes, expected 3; first difference at byte 2: from byte 0 \"abc\", expected \"abd\""},
+        {"shorter", "ab", "abc",
+         "2 bytes, expected 3; first difference at byte 2: from byte 0 \"ab\", expected \"abc\""},
         {"control bytes escaped", std::string("a\0\r\n\"", 5), "a",
          "5 bytes, expected 1; first difference at byte 1: from byte 0 \"a\\x00\\x0D\\x0A\\\"\", expected \"a\""},
         {"megabytes", changed, large,
@@ -39,9 +41,8 @@ TEST(BytesDifference, NamesSizesAndTheFirstDifferingByte) {
 
 TEST(FolderChanges, OneShortLinePerChangedName) {
     const TFolderContents before = {{"kept", "same"}, {"gone", "old"}, {"track.kml", "previous document\n"}};
-    const TFolderContents after = {{"kept", "same"},
-                                   {"track.kml", "previous document!"},
-                                   {".track.kml.tmp", std::string(8 * 1024 * 1024, 'x')}};
+    const TFolderContents after = {
+        {"kept", "same"}, {"track.kml", "previous document!"}, {".track.kml.tmp", std::string(8 * 1024 * 1024, 'x')}};
     EXPECT_EQ(FolderChanges(before, before), "");
     EXPECT_EQ(FolderChanges(before, after),
               "gone: vanished (3 bytes)\n"

@@ -19,15 +19,13 @@ struct TAccessibleCase {
     QLabel* Label;  // the label that names it, or none
 };
 
-QString AccessibleText(QWidget* widget, QAccessible::Text kind)
-{
+QString AccessibleText(QWidget* widget, QAccessible::Text kind) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->text(kind) : QStringLiteral("<no accessible interface>");
 }
 
 // The objects that Qt's accessibility says label the widget.
-std::set<QObject*> LabelsOf(QWidget* widget)
-{
+std::set<QObject*> LabelsOf(QWidget* widget) {
     std::set<QObject*> labels;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
@@ -37,12 +35,11 @@ std::set<QObject*> LabelsOf(QWidget* widget)
 
 }  // namespace
 
-TEST_F(WindowTest, EveryFocusableControlIsNamedByItsLabelAndDescribedByItsHint)
-{
+TEST_F(WindowTest, EveryFocusableControlIsNamedByItsLabelAndDescribedByItsHint) {
     TTopForm& form = *Form;
-    const QString feetHint = ToQString(std::string(
-        "Use this if you need to force the altitude to be converted from feet to meters.  Normally it "
-        "determines this automatically from the units in the file header."));
+    const QString feetHint = ToQString(
+        std::string("Use this if you need to force the altitude to be converted from feet to meters.  Normally it "
+                    "determines this automatically from the units in the file header."));
     const QString groupHint = QStringLiteral("Select which field is used for altitude");
     const std::vector<TAccessibleCase> cases = {
         {"ListBox1", QtWidget(form.ListBox1), "Input Files", "", QtWidget(form.Label1)},
@@ -85,14 +82,17 @@ TEST_F(WindowTest, EveryFocusableControlIsNamedByItsLabelAndDescribedByItsHint)
     }
 }
 
-TEST(AccessibleNames, DropTheAccessKeyMarkAndTheBlanksOfTheLayout)
-{
+TEST(AccessibleNames, DropTheAccessKeyMarkAndTheBlanksOfTheLayout) {
     const struct {
         const char* Caption;
         const char* Name;
     } cases[] = {
-        {"  Add", "Add"},     {" Delete", "Delete"},         {"&Close", "Close"},
-        {"Salt && Pepper", "Salt & Pepper"}, {"Input Files", "Input Files"}, {"trailing&", "trailing&"},
+        {"  Add", "Add"},
+        {" Delete", "Delete"},
+        {"&Close", "Close"},
+        {"Salt && Pepper", "Salt & Pepper"},
+        {"Input Files", "Input Files"},
+        {"trailing&", "trailing&"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Caption);
@@ -101,11 +101,10 @@ TEST(AccessibleNames, DropTheAccessKeyMarkAndTheBlanksOfTheLayout)
 }
 
 // The label's tie holds whichever of the two is made first.
-TEST(AccessibleNames, ALabelMadeBeforeItsControlNamesIt)
-{
+TEST(AccessibleNames, ALabelMadeBeforeItsControlNamesIt) {
     static constexpr TControlDesign Edit{.Left = 10, .Top = 30, .Width = 100, .Height = 21, .TabOrder = 0};
-    static constexpr TControlDesign Label{.Left = 10, .Top = 10, .Width = 40, .Height = 13, .Caption = "Pi&lot",
-                                          .FocusControl = &Edit};
+    static constexpr TControlDesign Label{
+        .Left = 10, .Top = 10, .Width = 40, .Height = 13, .Caption = "Pi&lot", .FocusControl = &Edit};
     TForm form(TFormDesign{.Caption = "Labels", .Left = 10, .Top = 10, .Width = 200, .Height = 100});
     auto* label = new TLabel(&form, Label);
     auto* edit = new TEdit(&form, Edit);
@@ -114,14 +113,12 @@ TEST(AccessibleNames, ALabelMadeBeforeItsControlNamesIt)
 }
 
 // The picture of a control as the screen would show it.
-static QImage Look(QWidget* widget)
-{
+static QImage Look(QWidget* widget) {
     QCoreApplication::processEvents();
     return widget->grab().toImage();
 }
 
-TEST_F(WindowTest, TheListShowsTheFocusEmptyOrNot)
-{
+TEST_F(WindowTest, TheListShowsTheFocusEmptyOrNot) {
     QWidget* list = QtWidget(Form->ListBox1);
     Focus(Form->AddBtn);
     const QImage emptyWithout = Look(list);
@@ -137,8 +134,7 @@ TEST_F(WindowTest, TheListShowsTheFocusEmptyOrNot)
     EXPECT_TRUE(Look(list) != filledWithout) << "a list of unchosen items with the focus looks as one without";
 }
 
-TEST_F(WindowTest, TheDefaultFrameDiffersFromTheFocus)
-{
+TEST_F(WindowTest, TheDefaultFrameDiffersFromTheFocus) {
     QWidget* convert = QtWidget(Form->ConvertBtn);
     QWidget* add = QtWidget(Form->AddBtn);
     Focus(Form->ListBox1);
@@ -150,4 +146,3 @@ TEST_F(WindowTest, TheDefaultFrameDiffersFromTheFocus)
     EXPECT_TRUE(Look(convert) != convertDefault) << "the default button looks the same with its frame and without";
     EXPECT_TRUE(Look(add) != addPlain);
 }
-

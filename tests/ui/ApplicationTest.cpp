@@ -4,8 +4,7 @@
 
 #include <QIcon>
 
-TEST(ApplicationIcon, TheProgramCarriesItsIconAtTheUsualSizes)
-{
+TEST(ApplicationIcon, TheProgramCarriesItsIconAtTheUsualSizes) {
     const QIcon icon = QApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
     for (const int size : {16, 32, 48, 256})

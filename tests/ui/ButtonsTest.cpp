@@ -49,8 +49,7 @@ const TPicture Pictures[] = {
 };
 
 // One look of a drawing as the library reads it: 0xAARRGGBB, transparent 0.
-QImage Look(const char* const* xpm, int look)
-{
+QImage Look(const char* const* xpm, int look) {
     const TXpmImage image = SplitGlyphLooks(ReadXpm(xpm), 2)[std::size_t(look)];
     QImage result(image.Width, image.Height, QImage::Format_ARGB32);
     for (int y = 0; y < image.Height; ++y)
@@ -60,8 +59,7 @@ QImage Look(const char* const* xpm, int look)
 }
 
 // Whether the opaque pixels of `look` appear unchanged somewhere in `shown`.
-bool Shows(const QImage& shown, const QImage& look)
-{
+bool Shows(const QImage& shown, const QImage& look) {
     const QImage screen = shown.convertToFormat(QImage::Format_ARGB32);
     for (int top = 0; top + look.height() <= screen.height(); ++top) {
         for (int left = 0; left + look.width() <= screen.width(); ++left) {
@@ -78,8 +76,7 @@ bool Shows(const QImage& shown, const QImage& look)
 
 }  // namespace
 
-TEST(ButtonPictures, BottomLeftColourIsTransparentAndLooksAreSplit)
-{
+TEST(ButtonPictures, BottomLeftColourIsTransparentAndLooksAreSplit) {
     const char* const* const tiny[] = {TinyGlyph};
     const QIcon icon = GlyphIcon(tiny, 2);
     const QImage normal = icon.pixmap(QSize(2, 2), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -94,8 +91,7 @@ TEST(ButtonPictures, BottomLeftColourIsTransparentAndLooksAreSplit)
 }
 
 // Read by Qt's own XPM reader, so the files are plain XPM to any tool.
-TEST(ButtonPictures, EveryDrawingHoldsTwoSixteenColourLooksOfItsOwn)
-{
+TEST(ButtonPictures, EveryDrawingHoldsTwoSixteenColourLooksOfItsOwn) {
     for (const TPicture& picture : Pictures) {
         for (int i = 0; i < 3; ++i) {
             const int size = Sizes[i];
@@ -117,8 +113,9 @@ TEST(ButtonPictures, EveryDrawingHoldsTwoSixteenColourLooksOfItsOwn)
             for (int y = 0; y < size; ++y) {
                 for (int x = 0; x < size; ++x) {
                     drawn += image.pixel(x, y) != transparent;
-                    const QRgb expected = dark(x, y) ? qRgb(128, 128, 128)
-                                          : dark(x - 1, y - 1) ? qRgb(255, 255, 255) : transparent;
+                    const QRgb expected = dark(x, y)           ? qRgb(128, 128, 128)
+                                          : dark(x - 1, y - 1) ? qRgb(255, 255, 255)
+                                                               : transparent;
                     wrong += image.pixel(size + x, y) != expected;
                 }
             }
@@ -135,8 +132,7 @@ TEST(ButtonPictures, EveryDrawingHoldsTwoSixteenColourLooksOfItsOwn)
 
 // Asked for its 16 x 16 at a device pixel ratio, a button's icon gives the
 // drawing of that many device pixels, as drawn, for each look.
-TEST_F(WindowTest, ButtonsCarryEachSizeOfTheirPictures)
-{
+TEST_F(WindowTest, ButtonsCarryEachSizeOfTheirPictures) {
     TBitBtn* const buttons[] = {Form->AddBtn, Form->DeleteBtn, Form->ConvertBtn, Form->BitBtn3, Form->BitBtn1};
     struct TCase {
         qreal Ratio;
@@ -161,8 +157,7 @@ TEST_F(WindowTest, ButtonsCarryEachSizeOfTheirPictures)
 
 // What reaches the screen: the drawing for the window's density, unscaled.
 // ctest runs this at Qt's scale factors 1, 1.5 and 2.
-TEST_F(WindowTest, ButtonsShowTheDrawingForTheScreensDensity)
-{
+TEST_F(WindowTest, ButtonsShowTheDrawingForTheScreensDensity) {
     TBitBtn* const buttons[] = {Form->AddBtn, Form->DeleteBtn, Form->ConvertBtn, Form->BitBtn3, Form->BitBtn1};
     const qreal ratio = QtWidget(Form.get())->devicePixelRatioF();
     int drawing = 0;

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(CaptionRoom, EachPlatformNamesTheTitleBarsThatMayDrawACaption)
-{
+TEST(CaptionRoom, EachPlatformNamesTheTitleBarsThatMayDrawACaption) {
     struct TCase {
         const char* Platform;
         std::vector<TTitleBar> Bars;
@@ -32,8 +31,7 @@ TEST(CaptionRoom, EachPlatformNamesTheTitleBarsThatMayDrawACaption)
 // right (a 5-pixel gap, then minimise, maximise and close, each 18 wide, 5
 // apart, the last 8 from the edge). The least width shows the caption whole,
 // and one pixel less would cut it.
-TEST(CaptionRoom, QtsWaylandBarShowsTheCaptionWholeAtTheLeastWidth)
-{
+TEST(CaptionRoom, QtsWaylandBarShowsTheCaptionWholeAtTheLeastWidth) {
     QFont titleFont = QGuiApplication::font();
     titleFont.setPixelSize(14);
     const QFontMetricsF metrics(titleFont);
@@ -60,8 +58,7 @@ TEST(CaptionRoom, QtsWaylandBarShowsTheCaptionWholeAtTheLeastWidth)
 
 // A box made as ShowMessage makes it is at least as wide as each bar that
 // may draw it needs, short text or long, and stays on the screen.
-TEST(CaptionRoom, AMessageBoxIsWideEnoughForEachBarThatMayDrawIt)
-{
+TEST(CaptionRoom, AMessageBoxIsWideEnoughForEachBarThatMayDrawIt) {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect area = screen->availableGeometry();
@@ -95,9 +92,9 @@ TEST(CaptionRoom, AMessageBoxIsWideEnoughForEachBarThatMayDrawIt)
         auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
         const QRect inside = label->contentsRect();
-        const QRect bound = label->fontMetrics().boundingRect(QRect(inside.x(), inside.y(), inside.width(), 100000),
-                                                              int(label->alignment()) | Qt::TextWordWrap,
-                                                              label->text());
+        const QRect bound =
+            label->fontMetrics().boundingRect(QRect(inside.x(), inside.y(), inside.width(), 100000),
+                                              int(label->alignment()) | Qt::TextWordWrap, label->text());
         EXPECT_LE(bound.width(), inside.width());
         EXPECT_LE(bound.height(), inside.height());
         box.close();
@@ -107,8 +104,7 @@ TEST(CaptionRoom, AMessageBoxIsWideEnoughForEachBarThatMayDrawIt)
 // Every box ShowMessage shows is a dialog whose bar has its caption and a
 // close button, and whose flags ask for no minimise or maximise button
 // (which Qt 6.4's Wayland bar draws whatever the flags say).
-TEST_F(WindowTest, EveryMessageBoxIsADialogWithACaptionAndACloseButtonOnly)
-{
+TEST_F(WindowTest, EveryMessageBoxIsADialogWithACaptionAndACloseButtonOnly) {
     for (const TMessageKind kind : {TMessageKind::Plain, TMessageKind::Stop, TMessageKind::Warning}) {
         SCOPED_TRACE(int(kind));
         Qt::WindowFlags flags;

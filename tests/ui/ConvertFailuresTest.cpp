@@ -14,12 +14,10 @@
 
 namespace {
 
-const char* const FlightLog =
-    "Date,Time,Fix,Sats,PressAltM,V,W,X,Y,Z,Lat,NS,Lon,EW,Speed,Track,GpsAltM\n"
-    "20260612,101500,A,7,500,1,2,3,4,5,4730.5,N,830.25,E,12.5,270,510\n";
+const char* const FlightLog = "Date,Time,Fix,Sats,PressAltM,V,W,X,Y,Z,Lat,NS,Lon,EW,Speed,Track,GpsAltM\n"
+                              "20260612,101500,A,7,500,1,2,3,4,5,4730.5,N,830.25,E,12.5,270,510\n";
 
-TEST_F(WindowTest, ConvertWorksAgainAfterAnErrorAndAFailedRun)
-{
+TEST_F(WindowTest, ConvertWorksAgainAfterAnErrorAndAFailedRun) {
     TTempFolder folder;
     WriteBytes(folder / "flight.csv", FlightLog);
     WriteBytes(folder / "track.kml", "previous document");
@@ -78,8 +76,7 @@ TEST_F(WindowTest, ConvertWorksAgainAfterAnErrorAndAFailedRun)
 // However long the path it names, the outcome box shows its whole text on
 // the screen, a long word broken wherever it must be, and its caption has
 // room beside a title bar's buttons.
-TEST_F(WindowTest, TheOutcomeBoxShowsItsWholeTextAndCaption)
-{
+TEST_F(WindowTest, TheOutcomeBoxShowsItsWholeTextAndCaption) {
     TTempFolder folder;
     // A folder name wider than any box, as the words of a path break only
     // at its separators.

@@ -16,33 +16,24 @@
 
 namespace {
 
-void MakeFile(const QString& path)
-{
+void MakeFile(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
 // Opens a folder in the dialog, as a user would by walking to it; a dialog
 // already showing it is left as it is.
-void OpenFolder(QFileDialog* dialog, const QString& folder)
-{
+void OpenFolder(QFileDialog* dialog, const QString& folder) {
     if (QDir(dialog->directory()).canonicalPath() != QDir(folder).canonicalPath())
         dialog->setDirectory(folder);
 }
 
-QLineEdit* NameBox(QFileDialog* dialog)
-{
-    return dialog->findChild<QLineEdit*>("fileNameEdit");
-}
+QLineEdit* NameBox(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }
 
-QComboBox* FilterBox(QFileDialog* dialog)
-{
-    return dialog->findChild<QComboBox*>("fileTypeCombo");
-}
+QComboBox* FilterBox(QFileDialog* dialog) { return dialog->findChild<QComboBox*>("fileTypeCombo"); }
 
 // The file names the dialog lists in its current folder, once it has read them.
-QStringList ListedNames(QFileDialog* dialog, int expectedCount)
-{
+QStringList ListedNames(QFileDialog* dialog, int expectedCount) {
     auto* view = dialog->findChild<QListView*>("listView");
     QStringList names;
     const auto read = [&] {
@@ -60,8 +51,7 @@ QStringList ListedNames(QFileDialog* dialog, int expectedCount)
 // Once the dialog lists the folder's entries, types a name into its name box
 // and presses its Open or Save button. Typing before the folder is read would
 // race with the dialog's own choice of a listed entry.
-void TypeAndConfirm(QFileDialog* dialog, const QString& name, int listed)
-{
+void TypeAndConfirm(QFileDialog* dialog, const QString& name, int listed) {
     ListedNames(dialog, listed);
     QLineEdit* box = NameBox(dialog);
     // The user types with the focus in the name box; the dialog leaves the
@@ -73,15 +63,14 @@ void TypeAndConfirm(QFileDialog* dialog, const QString& name, int listed)
     QTest::keyClicks(box, name);
     auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
     QPushButton* confirm = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                                          : QDialogButtonBox::Open);
+                                                                                           : QDialogButtonBox::Open);
     // The dialog judges the typed name once it has read the folder.
     EXPECT_TRUE(WaitUntil([&] { return confirm->isEnabled(); }))
         << "name box: " << box->text().toStdString() << ", chosen: " << dialog->selectedFiles().join('|').toStdString();
     confirm->click();
 }
 
-std::vector<std::string> Items(TListBox* list)
-{
+std::vector<std::string> Items(TListBox* list) {
     std::vector<std::string> items;
     for (int i = 0; i < list->Count(); ++i)
         items.push_back(list->Item(i));
@@ -90,8 +79,7 @@ std::vector<std::string> Items(TListBox* list)
 
 class FileDialogTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Folder.isValid());
         WindowTest::SetUp();
     }
@@ -101,8 +89,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FileDialogTest, AddAppendsTheChosenLogAndTheDialogRemembersPathAndFilter)
-{
+TEST_F(FileDialogTest, AddAppendsTheChosenLogAndTheDialogRemembersPathAndFilter) {
     for (const char* name : {"flight.csv", "FLIGHT.CSV", "notes.txt", "README"})
         MakeFile(In(name));
     Form->ListBox1->Add("/logs/earlier.csv");
@@ -147,15 +134,14 @@ TEST_F(FileDialogTest, AddAppendsTheChosenLogAndTheDialogRemembersPathAndFilter)
         QtWidget(Form->AddBtn)->click();
         ASSERT_TRUE(answer.Answered());
     }
-    EXPECT_EQ(Items(Form->ListBox1), (std::vector<std::string>{"/logs/earlier.csv", In("README").toStdString(),
-                                                               In("flight.csv").toStdString(),
-                                                               In("flight.csv").toStdString()}));
+    EXPECT_EQ(Items(Form->ListBox1),
+              (std::vector<std::string>{"/logs/earlier.csv", In("README").toStdString(), In("flight.csv").toStdString(),
+                                        In("flight.csv").toStdString()}));
     EXPECT_TRUE(Form->ListBox1->Selected(0));
     EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == QtWidget(Form.get()); }));
 }
 
-TEST_F(FileDialogTest, AddTakesOnlyAnExistingFileAndCancelChangesNothing)
-{
+TEST_F(FileDialogTest, AddTakesOnlyAnExistingFileAndCancelChangesNothing) {
     MakeFile(In("flight.csv"));
     TModalAnswer answer(IsA<QFileDialog>, [&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
@@ -175,8 +161,7 @@ TEST_F(FileDialogTest, AddTakesOnlyAnExistingFileAndCancelChangesNothing)
     EXPECT_EQ(Form->ListBox1->Count(), 0);
 }
 
-TEST_F(FileDialogTest, SelectCompletesANameWithoutExtensionToKml)
-{
+TEST_F(FileDialogTest, SelectCompletesANameWithoutExtensionToKml) {
     ASSERT_TRUE(QDir(Folder.path()).mkdir("my.logs"));
     struct TCase {
         const char* Name;
@@ -221,8 +206,7 @@ TEST_F(FileDialogTest, SelectCompletesANameWithoutExtensionToKml)
     EXPECT_EQ(Form->OutputEdit->Text(), In("flight.kml").toStdString());
 }
 
-TEST_F(FileDialogTest, OverwriteIsAskedForTheNameAsTyped)
-{
+TEST_F(FileDialogTest, OverwriteIsAskedForTheNameAsTyped) {
     MakeFile(In("track.kml"));
     struct TCase {
         const char* Name;
@@ -256,8 +240,7 @@ TEST_F(FileDialogTest, OverwriteIsAskedForTheNameAsTyped)
     }
 }
 
-TEST_F(FileDialogTest, ChangingTheFilterKeepsTheTypedNameAndCancelChangesNothing)
-{
+TEST_F(FileDialogTest, ChangingTheFilterKeepsTheTypedNameAndCancelChangesNothing) {
     Form->OutputEdit->SetText("/earlier/out.kml");
     TModalAnswer answer(IsA<QFileDialog>, [&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
@@ -279,8 +262,7 @@ TEST_F(FileDialogTest, ChangingTheFilterKeepsTheTypedNameAndCancelChangesNothing
 // Neither dialog changes the program's current folder, wherever the user
 // walks in it and whatever is chosen or cancelled: a relative output name
 // always lands in the folder the program was started in.
-TEST_F(FileDialogTest, TheDialogsLeaveTheCurrentFolderAsItWas)
-{
+TEST_F(FileDialogTest, TheDialogsLeaveTheCurrentFolderAsItWas) {
     ASSERT_TRUE(QDir(Folder.path()).mkdir("logs"));
     ASSERT_TRUE(QDir(Folder.path()).mkdir("start"));
     MakeFile(In("logs/day1.csv"));

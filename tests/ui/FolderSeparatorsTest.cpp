@@ -12,8 +12,7 @@ constexpr std::string_view Windows = "\\/:";
 
 }  // namespace
 
-TEST(KmlFileName, PlatformSeparatorsAreThoseOfThisSystem)
-{
+TEST(KmlFileName, PlatformSeparatorsAreThoseOfThisSystem) {
 #ifdef _WIN32
     EXPECT_EQ(FolderSeparators, Windows);
 #else

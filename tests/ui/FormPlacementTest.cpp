@@ -6,8 +6,7 @@
 
 // A form keeps its place when it fits in the screen's available area and
 // moves just enough to fit otherwise.
-TEST(FormPlacement, AFormMovesOnlyAsFarAsItMustToFitTheScreen)
-{
+TEST(FormPlacement, AFormMovesOnlyAsFarAsItMustToFitTheScreen) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1600, 1000));
     struct TCase {
         const char* Name;
@@ -16,11 +15,14 @@ TEST(FormPlacement, AFormMovesOnlyAsFarAsItMustToFitTheScreen)
     };
     const TCase cases[] = {
         {"fits", {.Caption = "a", .Left = 730, .Top = 210, .Width = 577, .Height = 397}, {730, 210, 577, 397}},
-        {"past the right edge", {.Caption = "b", .Left = 1300, .Top = 210, .Width = 577, .Height = 397},
+        {"past the right edge",
+         {.Caption = "b", .Left = 1300, .Top = 210, .Width = 577, .Height = 397},
          {1023, 210, 577, 397}},
-        {"past the bottom right corner", {.Caption = "c", .Left = 1500, .Top = 900, .Width = 577, .Height = 397},
+        {"past the bottom right corner",
+         {.Caption = "c", .Left = 1500, .Top = 900, .Width = 577, .Height = 397},
          {1023, 603, 577, 397}},
-        {"above and left of the screen", {.Caption = "d", .Left = -100, .Top = -30, .Width = 577, .Height = 397},
+        {"above and left of the screen",
+         {.Caption = "d", .Left = -100, .Top = -30, .Width = 577, .Height = 397},
          {0, 0, 577, 397}},
     };
     for (const TCase& c : cases) {

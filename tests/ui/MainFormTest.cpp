@@ -36,18 +36,17 @@ struct TGeometryCase {
 
 }  // namespace
 
-#define CONTROL(name) #name, [](TTopForm& form) -> QWidget* { return QtWidget(form.name); }
+#define CONTROL(name) #name, [](TTopForm & form) -> QWidget* { return QtWidget(form.name); }
 
-TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
-{
+TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea) {
     const TGeometryCase cases[] = {
-        {CONTROL(Label3), {24, 24, 53, 13}},        {CONTROL(descriptionText), {24, 40, 425, 33}},
-        {CONTROL(Label1), {24, 88, 48, 13}},        {CONTROL(ListBox1), {24, 104, 425, 97}},
-        {CONTROL(AddBtn), {472, 104, 75, 22}},      {CONTROL(DeleteBtn), {472, 136, 75, 22}},
-        {CONTROL(Label2), {24, 216, 51, 13}},       {CONTROL(OutputEdit), {24, 232, 425, 21}},
-        {CONTROL(BitBtn3), {472, 232, 75, 22}},     {CONTROL(Label4), {24, 291, 41, 13}},
-        {CONTROL(ZOffsetEdit), {72, 288, 41, 21}},  {CONTROL(AltSrcGrp), {160, 272, 193, 65}},
-        {CONTROL(feetChk), {24, 320, 145, 17}},     {CONTROL(ConvertBtn), {368, 304, 89, 33}},
+        {CONTROL(Label3), {24, 24, 53, 13}},       {CONTROL(descriptionText), {24, 40, 425, 33}},
+        {CONTROL(Label1), {24, 88, 48, 13}},       {CONTROL(ListBox1), {24, 104, 425, 97}},
+        {CONTROL(AddBtn), {472, 104, 75, 22}},     {CONTROL(DeleteBtn), {472, 136, 75, 22}},
+        {CONTROL(Label2), {24, 216, 51, 13}},      {CONTROL(OutputEdit), {24, 232, 425, 21}},
+        {CONTROL(BitBtn3), {472, 232, 75, 22}},    {CONTROL(Label4), {24, 291, 41, 13}},
+        {CONTROL(ZOffsetEdit), {72, 288, 41, 21}}, {CONTROL(AltSrcGrp), {160, 272, 193, 65}},
+        {CONTROL(feetChk), {24, 320, 145, 17}},    {CONTROL(ConvertBtn), {368, 304, 89, 33}},
         {CONTROL(BitBtn1), {472, 312, 75, 25}},
     };
     for (const auto& row : cases) {
@@ -70,13 +69,12 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesInTheClientArea)
 // Every caption is whole in its control, in whatever face and scale the
 // desktop gives: the text, with the room the control's own parts take
 // beside it (picture, check mark, radio circle, frame), fits its width.
-TEST_F(WindowTest, TextsFitInTheirControls)
-{
+TEST_F(WindowTest, TextsFitInTheirControls) {
     QStyle* style = QApplication::style();
-    const int checkRoom = style->pixelMetric(QStyle::PM_IndicatorWidth) +
-                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    const int radioRoom = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    const int checkRoom =
+        style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const int radioRoom =
+        style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
     struct TCase {
         const char* Name;
         QWidget* Control;
@@ -109,8 +107,7 @@ TEST_F(WindowTest, TextsFitInTheirControls)
     }
 }
 
-TEST_F(WindowTest, WindowHasItsCaptionSizePlaceAndFont)
-{
+TEST_F(WindowTest, WindowHasItsCaptionSizePlaceAndFont) {
     EXPECT_EQ(QtWidget(Form.get())->windowTitle(), "Altrova 1.0");
     // No window manager draws a frame here, so the outer size is the window's.
     EXPECT_EQ(QtWidget(Form.get())->frameGeometry(), QRect(730, 210, 577, 397));
@@ -122,8 +119,7 @@ TEST_F(WindowTest, WindowHasItsCaptionSizePlaceAndFont)
 
 // A label sizes itself to its caption, whatever face stands in for the
 // form's, from its left, top corner; a label marked fixed keeps its size.
-TEST(Labels, ALabelTakesItsCaptionsSizeUnlessFixed)
-{
+TEST(Labels, ALabelTakesItsCaptionsSizeUnlessFixed) {
     struct TCase {
         const char* Name;
         TControlDesign Design;
@@ -131,10 +127,16 @@ TEST(Labels, ALabelTakesItsCaptionsSizeUnlessFixed)
     const TCase cases[] = {
         {"wider than its caption", {.Left = 8, .Top = 8, .Width = 200, .Height = 13, .Caption = "Tiny"}},
         {"narrower than its caption", {.Left = 8, .Top = 30, .Width = 20, .Height = 13, .Caption = "Input Files"}},
-        {"fixed, right-aligned", {.Left = 8, .Top = 50, .Width = 41, .Height = 13, .Caption = "ZOffset",
-                                  .Alignment = taRightJustify, .AutoSize = false}},
-        {"fixed, narrower than its caption", {.Left = 8, .Top = 70, .Width = 20, .Height = 13,
-                                              .Caption = "Output File", .AutoSize = false}},
+        {"fixed, right-aligned",
+         {.Left = 8,
+          .Top = 50,
+          .Width = 41,
+          .Height = 13,
+          .Caption = "ZOffset",
+          .Alignment = taRightJustify,
+          .AutoSize = false}},
+        {"fixed, narrower than its caption",
+         {.Left = 8, .Top = 70, .Width = 20, .Height = 13, .Caption = "Output File", .AutoSize = false}},
     };
     const QString formFace = QStringLiteral("MS Sans Serif");
     const QStringList standIns = QFont::substitutes(formFace);
@@ -173,20 +175,29 @@ TEST(Labels, ALabelTakesItsCaptionsSizeUnlessFixed)
     }
 }
 
-TEST_F(WindowTest, ControlsShowTheirInitialContents)
-{
+TEST_F(WindowTest, ControlsShowTheirInitialContents) {
     const std::pair<const char*, QString> labels[] = {
-        {"Label1", QtWidget(Form->Label1)->text()}, {"Label2", QtWidget(Form->Label2)->text()},
-        {"Label3", QtWidget(Form->Label3)->text()}, {"Label4", QtWidget(Form->Label4)->text()},
-        {"AddBtn", QtWidget(Form->AddBtn)->text()}, {"DeleteBtn", QtWidget(Form->DeleteBtn)->text()},
-        {"BitBtn3", QtWidget(Form->BitBtn3)->text()}, {"ConvertBtn", QtWidget(Form->ConvertBtn)->text()},
-        {"BitBtn1", QtWidget(Form->BitBtn1)->text()}, {"feetChk", QtWidget(Form->feetChk)->text()},
-        {"AltSrcGrp", QtWidget(Form->AltSrcGrp)->title()}, {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit)->text()},
+        {"Label1", QtWidget(Form->Label1)->text()},         {"Label2", QtWidget(Form->Label2)->text()},
+        {"Label3", QtWidget(Form->Label3)->text()},         {"Label4", QtWidget(Form->Label4)->text()},
+        {"AddBtn", QtWidget(Form->AddBtn)->text()},         {"DeleteBtn", QtWidget(Form->DeleteBtn)->text()},
+        {"BitBtn3", QtWidget(Form->BitBtn3)->text()},       {"ConvertBtn", QtWidget(Form->ConvertBtn)->text()},
+        {"BitBtn1", QtWidget(Form->BitBtn1)->text()},       {"feetChk", QtWidget(Form->feetChk)->text()},
+        {"AltSrcGrp", QtWidget(Form->AltSrcGrp)->title()},  {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit)->text()},
         {"OutputEdit", QtWidget(Form->OutputEdit)->text()},
     };
-    const QString expected[] = {"Input Files", "Output File", "Description", "ZOffset", "  Add", " Delete",
-                                "Select", "Convert", "&Close", "Convert Feet to Meters", "Altitude Source",
-                                "0", ""};
+    const QString expected[] = {"Input Files",
+                                "Output File",
+                                "Description",
+                                "ZOffset",
+                                "  Add",
+                                " Delete",
+                                "Select",
+                                "Convert",
+                                "&Close",
+                                "Convert Feet to Meters",
+                                "Altitude Source",
+                                "0",
+                                ""};
     for (std::size_t i = 0; i < std::size(labels); ++i) {
         SCOPED_TRACE(labels[i].first);
         EXPECT_EQ(labels[i].second, expected[i]);
@@ -201,8 +212,7 @@ TEST_F(WindowTest, ControlsShowTheirInitialContents)
     EXPECT_EQ(Form->BitBtn1->Kind(), bkClose);
 }
 
-TEST_F(WindowTest, DescriptionStartsWithOneLineBreakAndTheCaretOnTheSecondLine)
-{
+TEST_F(WindowTest, DescriptionStartsWithOneLineBreakAndTheCaretOnTheSecondLine) {
     EXPECT_EQ(Form->descriptionText->Text(), "\r\n");
     const QTextCursor caret = QtWidget(Form->descriptionText)->textCursor();
     EXPECT_EQ(caret.blockNumber(), 1);
@@ -212,8 +222,7 @@ TEST_F(WindowTest, DescriptionStartsWithOneLineBreakAndTheCaretOnTheSecondLine)
     EXPECT_EQ(QtWidget(Form->descriptionText)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
-TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
-{
+TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem) {
     const QString feetHint = "Use this if you need to force the altitude to be converted from feet to meters.  "
                              "Normally it determines this automatically from the units in the file header.";
     const QString groupHint = "Select which field is used for altitude";
@@ -226,8 +235,14 @@ TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
         {QtRadioButton(Form->AltSrcGrp, 2), groupHint},
         {QtWidget(Form->feetChk), feetHint},
         {QtWidget(Form->ConvertBtn), "Run the conversion"},
-        {QtWidget(Form->ListBox1), ""}, {QtWidget(Form->AddBtn), ""}, {QtWidget(Form->DeleteBtn), ""}, {QtWidget(Form->OutputEdit), ""},
-        {QtWidget(Form->BitBtn3), ""}, {QtWidget(Form->BitBtn1), ""}, {QtWidget(Form->Label1), ""}, {QtWidget(Form->Label4), ""},
+        {QtWidget(Form->ListBox1), ""},
+        {QtWidget(Form->AddBtn), ""},
+        {QtWidget(Form->DeleteBtn), ""},
+        {QtWidget(Form->OutputEdit), ""},
+        {QtWidget(Form->BitBtn3), ""},
+        {QtWidget(Form->BitBtn1), ""},
+        {QtWidget(Form->Label1), ""},
+        {QtWidget(Form->Label4), ""},
     };
     for (const auto& [control, hint] : cases) {
         SCOPED_TRACE(control->metaObject()->className());
@@ -245,8 +260,7 @@ TEST_F(WindowTest, HintsAreShownOnlyWhereTheWindowHasThem)
 // The altitude group looks like a group box: its frame's top line runs
 // through the middle of the caption, and every item sits inside the frame,
 // all within the group's 193 x 65 pixels.
-TEST_F(WindowTest, TheAltitudeGroupIsDrawnAsAGroupBox)
-{
+TEST_F(WindowTest, TheAltitudeGroupIsDrawnAsAGroupBox) {
     QGroupBox* group = QtWidget(Form->AltSrcGrp);
     ASSERT_EQ(group->size(), QSize(193, 65));
     const QImage image = group->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -299,15 +313,19 @@ TEST_F(WindowTest, TheAltitudeGroupIsDrawnAsAGroupBox)
     }
 }
 
-TEST_F(WindowTest, FocusStartsInTheListAndTabFollowsTheTabOrder)
-{
+TEST_F(WindowTest, FocusStartsInTheListAndTabFollowsTheTabOrder) {
     ASSERT_EQ(QApplication::focusWidget(), QtWidget(Form->ListBox1));
     const std::pair<const char*, QWidget*> order[] = {
-        {"AddBtn", QtWidget(Form->AddBtn)},           {"OutputEdit", QtWidget(Form->OutputEdit)},
-        {"BitBtn1", QtWidget(Form->BitBtn1)},         {"ConvertBtn", QtWidget(Form->ConvertBtn)},
-        {"BitBtn3", QtWidget(Form->BitBtn3)},         {"DeleteBtn", QtWidget(Form->DeleteBtn)},
-        {"descriptionText", QtWidget(Form->descriptionText)}, {"feetChk", QtWidget(Form->feetChk)},
-        {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit)}, {"Barometer", QtRadioButton(Form->AltSrcGrp, 0)},
+        {"AddBtn", QtWidget(Form->AddBtn)},
+        {"OutputEdit", QtWidget(Form->OutputEdit)},
+        {"BitBtn1", QtWidget(Form->BitBtn1)},
+        {"ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"BitBtn3", QtWidget(Form->BitBtn3)},
+        {"DeleteBtn", QtWidget(Form->DeleteBtn)},
+        {"descriptionText", QtWidget(Form->descriptionText)},
+        {"feetChk", QtWidget(Form->feetChk)},
+        {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit)},
+        {"Barometer", QtRadioButton(Form->AltSrcGrp, 0)},
         {"ListBox1", QtWidget(Form->ListBox1)},
     };
     for (const auto& [name, control] : order) {
@@ -319,8 +337,7 @@ TEST_F(WindowTest, FocusStartsInTheListAndTabFollowsTheTabOrder)
     EXPECT_EQ(QApplication::focusWidget(), QtRadioButton(Form->AltSrcGrp, 0));
 }
 
-TEST_F(WindowTest, TabEntersTheRadioGroupAtTheSelectedItem)
-{
+TEST_F(WindowTest, TabEntersTheRadioGroupAtTheSelectedItem) {
     Form->AltSrcGrp->SetItemIndex(2);
     Focus(Form->ZOffsetEdit);
     QTest::keyClick(QtWidget(Form->ZOffsetEdit), Qt::Key_Tab);
@@ -333,8 +350,7 @@ TEST_F(WindowTest, TabEntersTheRadioGroupAtTheSelectedItem)
     EXPECT_EQ(QApplication::focusWidget(), QtRadioButton(Form->AltSrcGrp, 1));
 }
 
-TEST_F(WindowTest, ClientAreaScrollsWhenTheWindowIsSmallerThanItsControls)
-{
+TEST_F(WindowTest, ClientAreaScrollsWhenTheWindowIsSmallerThanItsControls) {
     auto* scroller = QtWidget(Form.get())->findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
     EXPECT_EQ(scroller->focusPolicy(), Qt::NoFocus);
@@ -350,8 +366,7 @@ TEST_F(WindowTest, ClientAreaScrollsWhenTheWindowIsSmallerThanItsControls)
     EXPECT_EQ(QtWidget(Form->ConvertBtn)->geometry(), QRect(368, 304, 89, 33));
 }
 
-TEST_F(WindowTest, DescriptionTakesEnterAsALineBreakAndTabMovesOn)
-{
+TEST_F(WindowTest, DescriptionTakesEnterAsALineBreakAndTabMovesOn) {
     Focus(Form->DeleteBtn);
     QTest::keyClick(QtWidget(Form->DeleteBtn), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), QtWidget(Form->descriptionText));
@@ -366,8 +381,7 @@ TEST_F(WindowTest, DescriptionTakesEnterAsALineBreakAndTabMovesOn)
     EXPECT_EQ(Form->descriptionText->Text(), "\r\nLake\r\nhills");
 }
 
-TEST_F(WindowTest, WrappedLinesAndEmptyTextAddNoLineBreaks)
-{
+TEST_F(WindowTest, WrappedLinesAndEmptyTextAddNoLineBreaks) {
     Form->descriptionText->SetText(std::string(200, 'x'));
     QCoreApplication::processEvents();
     EXPECT_GT(QtWidget(Form->descriptionText)->document()->documentLayout()->documentSize().height(), 1.0);
@@ -380,8 +394,7 @@ TEST_F(WindowTest, WrappedLinesAndEmptyTextAddNoLineBreaks)
 
 // Which handler Enter reaches from each place of the focus, and which button
 // shows the default frame meanwhile.
-TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton)
-{
+TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton) {
     struct TCase {
         const char* Name;
         QWidget* Focus;
@@ -396,24 +409,34 @@ TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton)
     Form->BitBtn3->OnClick = [&](TObject*) { pressed = "BitBtn3"; };
     Form->ConvertBtn->OnClick = [&](TObject*) { pressed = "ConvertBtn"; };
     const TCase cases[] = {
-        {"ListBox1", QtWidget(Form->ListBox1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
-        {"OutputEdit", QtWidget(Form->OutputEdit), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
-        {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit), Qt::Key_Enter, Qt::KeypadModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"ListBox1", QtWidget(Form->ListBox1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn",
+         QtWidget(Form->ConvertBtn)},
+        {"OutputEdit", QtWidget(Form->OutputEdit), Qt::Key_Return, Qt::NoModifier, "ConvertBtn",
+         QtWidget(Form->ConvertBtn)},
+        {"ZOffsetEdit", QtWidget(Form->ZOffsetEdit), Qt::Key_Enter, Qt::KeypadModifier, "ConvertBtn",
+         QtWidget(Form->ConvertBtn)},
         {"feetChk", QtWidget(Form->feetChk), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
-        {"GPS radio", QtRadioButton(Form->AltSrcGrp, 1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
+        {"GPS radio", QtRadioButton(Form->AltSrcGrp, 1), Qt::Key_Return, Qt::NoModifier, "ConvertBtn",
+         QtWidget(Form->ConvertBtn)},
         {"AddBtn", QtWidget(Form->AddBtn), Qt::Key_Return, Qt::NoModifier, "AddBtn", QtWidget(Form->AddBtn)},
-        {"DeleteBtn", QtWidget(Form->DeleteBtn), Qt::Key_Enter, Qt::KeypadModifier, "DeleteBtn", QtWidget(Form->DeleteBtn)},
+        {"DeleteBtn", QtWidget(Form->DeleteBtn), Qt::Key_Enter, Qt::KeypadModifier, "DeleteBtn",
+         QtWidget(Form->DeleteBtn)},
         {"BitBtn3", QtWidget(Form->BitBtn3), Qt::Key_Return, Qt::NoModifier, "BitBtn3", QtWidget(Form->BitBtn3)},
-        {"ConvertBtn", QtWidget(Form->ConvertBtn), Qt::Key_Return, Qt::NoModifier, "ConvertBtn", QtWidget(Form->ConvertBtn)},
-        {"descriptionText", QtWidget(Form->descriptionText), Qt::Key_Return, Qt::NoModifier, "", QtWidget(Form->ConvertBtn)},
-        {"Shift+Enter in ListBox1", QtWidget(Form->ListBox1), Qt::Key_Return, Qt::ShiftModifier, "", QtWidget(Form->ConvertBtn)},
-        {"Ctrl+Enter in OutputEdit", QtWidget(Form->OutputEdit), Qt::Key_Return, Qt::ControlModifier, "", QtWidget(Form->ConvertBtn)},
+        {"ConvertBtn", QtWidget(Form->ConvertBtn), Qt::Key_Return, Qt::NoModifier, "ConvertBtn",
+         QtWidget(Form->ConvertBtn)},
+        {"descriptionText", QtWidget(Form->descriptionText), Qt::Key_Return, Qt::NoModifier, "",
+         QtWidget(Form->ConvertBtn)},
+        {"Shift+Enter in ListBox1", QtWidget(Form->ListBox1), Qt::Key_Return, Qt::ShiftModifier, "",
+         QtWidget(Form->ConvertBtn)},
+        {"Ctrl+Enter in OutputEdit", QtWidget(Form->OutputEdit), Qt::Key_Return, Qt::ControlModifier, "",
+         QtWidget(Form->ConvertBtn)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Name);
         pressed.clear();
         Focus(row.Focus);
-        for (QPushButton* button : {QtWidget(Form->AddBtn), QtWidget(Form->DeleteBtn), QtWidget(Form->BitBtn3), QtWidget(Form->ConvertBtn), QtWidget(Form->BitBtn1)})
+        for (QPushButton* button : {QtWidget(Form->AddBtn), QtWidget(Form->DeleteBtn), QtWidget(Form->BitBtn3),
+                                    QtWidget(Form->ConvertBtn), QtWidget(Form->BitBtn1)})
             EXPECT_EQ(button->isDefault(), button == row.Framed) << button->text().toStdString();
         QTest::keyClick(row.Focus, row.Key, row.Modifiers);
         EXPECT_EQ(pressed, row.Pressed);
@@ -422,8 +445,7 @@ TEST_F(WindowTest, EnterPressesTheDefaultOrTheFocusedButton)
     EXPECT_EQ(Form->descriptionText->Text(), "\r\n\r\n");
 }
 
-TEST_F(WindowTest, EnterOnTheCloseButtonClosesTheWindow)
-{
+TEST_F(WindowTest, EnterOnTheCloseButtonClosesTheWindow) {
     Focus(Form->BitBtn1);
     EXPECT_TRUE(QtWidget(Form->BitBtn1)->isDefault());
     EXPECT_FALSE(QtWidget(Form->ConvertBtn)->isDefault());
@@ -433,8 +455,7 @@ TEST_F(WindowTest, EnterOnTheCloseButtonClosesTheWindow)
 
 // Alt+C closes from anywhere; C alone only from a button, the check box or a
 // radio item, and elsewhere is typed or ignored; Esc never closes.
-TEST(WindowKeys, AccessKeyClosesTheWindowWhereTheRulesSayItDoes)
-{
+TEST(WindowKeys, AccessKeyClosesTheWindowWhereTheRulesSayItDoes) {
     struct TCase {
         const char* Name;
         TControlOf Focus;
@@ -488,8 +509,7 @@ TEST(WindowKeys, AccessKeyClosesTheWindowWhereTheRulesSayItDoes)
     }
 }
 
-TEST_F(WindowTest, TypedLettersGoIntoTheEditBoxes)
-{
+TEST_F(WindowTest, TypedLettersGoIntoTheEditBoxes) {
     Focus(Form->OutputEdit);
     QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_C);
     QTest::keyClick(QtWidget(Form->OutputEdit), Qt::Key_Escape);
@@ -501,8 +521,7 @@ TEST_F(WindowTest, TypedLettersGoIntoTheEditBoxes)
     EXPECT_TRUE(QtWidget(Form.get())->isVisible());
 }
 
-TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
-{
+TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected) {
     struct TCase {
         const char* Name;
         std::vector<std::string> Items;
@@ -524,8 +543,9 @@ TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
             Form->ListBox1->Add(item);
         Focus(Form->ListBox1);
         if (row.Select >= 0)
-            QTest::mouseClick(QtWidget(Form->ListBox1)->viewport(), Qt::LeftButton, {},
-                              QtWidget(Form->ListBox1)->visualItemRect(QtWidget(Form->ListBox1)->item(row.Select)).center());
+            QTest::mouseClick(
+                QtWidget(Form->ListBox1)->viewport(), Qt::LeftButton, {},
+                QtWidget(Form->ListBox1)->visualItemRect(QtWidget(Form->ListBox1)->item(row.Select)).center());
         const auto check = [&] {
             std::vector<std::string> items;
             for (int i = 0; i < Form->ListBox1->Count(); ++i) {
@@ -542,8 +562,7 @@ TEST_F(WindowTest, DeleteRemovesTheSelectedItemAndLeavesNoneSelected)
     }
 }
 
-TEST_F(WindowTest, ListItemsAreThirteenPixelsHigh)
-{
+TEST_F(WindowTest, ListItemsAreThirteenPixelsHigh) {
     Form->ListBox1->Add("/logs/a.csv");
     Form->ListBox1->Add("/logs/b.csv");
     EXPECT_EQ(QtWidget(Form->ListBox1)->visualItemRect(QtWidget(Form->ListBox1)->item(1)).height(), 13);
@@ -551,8 +570,7 @@ TEST_F(WindowTest, ListItemsAreThirteenPixelsHigh)
     EXPECT_EQ(QtWidget(Form->ListBox1)->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
-TEST_F(WindowTest, ConvertHandsTheControlsToTheRun)
-{
+TEST_F(WindowTest, ConvertHandsTheControlsToTheRun) {
     Form->ListBox1->Add("/logs/second flight.csv");
     Form->ListBox1->Add("/logs/first.csv");
     Form->ListBox1->Add("/logs/second flight.csv");
@@ -576,11 +594,11 @@ TEST_F(WindowTest, ConvertHandsTheControlsToTheRun)
     EXPECT_EQ(Form->GatherSettings().AltitudeSource, asClampToGround);
 }
 
-TEST_F(WindowTest, ZOffsetIsReadAsAWholeNumberInTheAtolManner)
-{
+TEST_F(WindowTest, ZOffsetIsReadAsAWholeNumberInTheAtolManner) {
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"0", 0},    {"-15", -15}, {"15m", 15},  {"12.7", 12}, {"abc", 0},          {"", 0},
-        {" \t7", 7}, {"+8", 8},    {"- 3", 0},   {"2147483647", 2147483647},       {"4294967297", 1},
+        {"0", 0},          {"-15", -15}, {"15m", 15}, {"12.7", 12}, {"abc", 0},
+        {"", 0},           {" \t7", 7},  {"+8", 8},   {"- 3", 0},   {"2147483647", 2147483647},
+        {"4294967297", 1},
     };
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
@@ -589,8 +607,7 @@ TEST_F(WindowTest, ZOffsetIsReadAsAWholeNumberInTheAtolManner)
     }
 }
 
-TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
-{
+TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     struct TCase {
@@ -641,8 +658,7 @@ TEST_F(WindowTest, ConvertShowsTheOutcomeInAModalBox)
 // The wait cursor shows while a run goes on and is gone while the outcome
 // box waits; a close asked for during the run is carried out once the box
 // has been answered, not before and not never.
-TEST_F(WindowTest, ACloseAskedForDuringARunWaitsForTheOutcomeBox)
-{
+TEST_F(WindowTest, ACloseAskedForDuringARunWaitsForTheOutcomeBox) {
     TTempFolder folder;
     WriteBytes(folder / "flight.csv", "Date,Time\n1,2\n");
     Form->ListBox1->Add((folder / "flight.csv").string());
@@ -677,8 +693,7 @@ TEST_F(WindowTest, ACloseAskedForDuringARunWaitsForTheOutcomeBox)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn)
-{
+TEST_F(WindowTest, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn) {
     struct TCase {
         const char* Name;
         std::function<void()> Raise;

@@ -18,8 +18,8 @@
 class TModalAnswer {
 public:
     TModalAnswer(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> answer)
-        : Matches(std::move(matches)), Answer(std::move(answer))
-    {
+        : Matches(std::move(matches)),
+          Answer(std::move(answer)) {
         Timer.setInterval(10);
         QObject::connect(&Timer, &QTimer::timeout, [this] { Poll(); });
         Timer.start();
@@ -30,8 +30,7 @@ public:
     bool TimedOut() const { return GaveUp; }
 
 private:
-    void Poll()
-    {
+    void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!Done && modal && modal->isVisible() && Matches(modal)) {
             Done = true;
@@ -62,16 +61,14 @@ private:
 };
 
 template <class T>
-bool IsA(QWidget* widget)
-{
+bool IsA(QWidget* widget) {
     return qobject_cast<T*>(widget) != nullptr;
 }
 
 // Lets the event loop run until the condition holds, for at most the bound;
 // returns whether it holds. For effects that Qt delivers later (a click
 // animated for the eye, a folder read in the background), never for speed.
-inline bool WaitUntil(const std::function<bool()>& condition, int boundMilliseconds = 5000)
-{
+inline bool WaitUntil(const std::function<bool()>& condition, int boundMilliseconds = 5000) {
     QDeadlineTimer deadline(boundMilliseconds);
     while (!condition()) {
         if (deadline.hasExpired())

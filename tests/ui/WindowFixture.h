@@ -17,22 +17,19 @@
 #include <string>
 
 // Rectangles in failure messages as left, top, width x height.
-inline void PrintTo(const QRect& rect, std::ostream* out)
-{
+inline void PrintTo(const QRect& rect, std::ostream* out) {
     *out << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height();
 }
 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { Form = MakeForm(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         TopForm = nullptr;
         Form.reset();
     }
 
-    static std::unique_ptr<TTopForm> MakeForm()
-    {
+    static std::unique_ptr<TTopForm> MakeForm() {
         auto form = std::make_unique<TTopForm>();
         TopForm = form.get();
         QWidget* window = QtWidget(form.get());
@@ -44,16 +41,13 @@ protected:
 
     // Puts the keyboard focus on a control and brings the window back to
     // the front, as a user's click would.
-    void Focus(QWidget* control)
-    {
+    void Focus(QWidget* control) {
         QtWidget(Form.get())->activateWindow();
         control->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
     template <class TControlClass>
-        requires(!std::is_base_of_v<QWidget, TControlClass>)
-    void Focus(TControlClass* control)
-    {
+    requires(!std::is_base_of_v<QWidget, TControlClass>) void Focus(TControlClass* control) {
         Focus(QtWidget(control));
     }
 
@@ -70,8 +64,7 @@ struct TShownBox {
     int ButtonCount = 0;
 };
 
-inline std::unique_ptr<TModalAnswer> AnswerMessageBox(TShownBox& shown)
-{
+inline std::unique_ptr<TModalAnswer> AnswerMessageBox(TShownBox& shown) {
     return std::make_unique<TModalAnswer>(IsA<QMessageBox>, [&shown](QWidget* widget) {
         auto* box = static_cast<QMessageBox*>(widget);
         shown.Shown = true;

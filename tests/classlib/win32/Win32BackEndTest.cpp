@@ -20,8 +20,7 @@
 
 namespace {
 
-TEST(WideText, EveryCharacterCrossesTheApiWhole)
-{
+TEST(WideText, EveryCharacterCrossesTheApiWhole) {
     struct TCase {
         const char* Name;
         std::string Utf8;
@@ -41,8 +40,11 @@ TEST(WideText, EveryCharacterCrossesTheApiWhole)
         EXPECT_EQ(Utf8FromWide(row.Utf16), row.Utf8);
     }
     // What cannot be represented becomes U+FFFD instead of failing the text.
-    EXPECT_EQ(WideFromUtf8("a\xFF" "b"), L"a\uFFFDb");
-    EXPECT_EQ(Utf8FromWide(std::wstring{L'a', 0xD800, L'b'}), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(WideFromUtf8("a\xFF"
+                           "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(Utf8FromWide(std::wstring{L'a', 0xD800, L'b'}), "a\xEF\xBF\xBD"
+                                                              "b");
 }
 
 constexpr const char* RadioItems[] = {"One", "Two"};
@@ -52,8 +54,7 @@ constexpr const char* RadioItems[] = {"One", "Two"};
 struct TTestDrawing {
     std::vector<std::string> Lines;
     std::vector<const char*> Xpm;
-    TTestDrawing(int size, const char* normal, const char* disabled)
-    {
+    TTestDrawing(int size, const char* normal, const char* disabled) {
         Lines = {std::to_string(2 * size) + " " + std::to_string(size) + " 3 1", ". c #808000",
                  std::string("n c ") + normal, std::string("d c ") + disabled};
         for (int y = 0; y + 1 < size; ++y)
@@ -66,26 +67,42 @@ struct TTestDrawing {
 const TTestDrawing Drawings[] = {{16, "#000000", "#808080"}, {24, "#FF0000", "#800000"}, {32, "#0000FF", "#000080"}};
 const char* const* const Glyph[] = {Drawings[0].Xpm.data(), Drawings[1].Xpm.data(), Drawings[2].Xpm.data()};
 
-
 class Win32FormTest : public ::testing::Test {
 protected:
     TForm Form{TFormDesign{.Caption = "Form", .Left = 10, .Top = 10, .Width = 400, .Height = 300}};
     TLabel* Label = new TLabel(&Form, {.Left = 8, .Top = 8, .Width = 60, .Height = 13, .Caption = "Label"});
-    TMemo* Memo = new TMemo(&Form, {.Left = 8, .Top = 24, .Width = 200, .Height = 33, .Caption = "\r\n",
-                                    .TabOrder = 0, .Hint = "Memo hint"});
-    TRadioGroup* Radio = new TRadioGroup(&Form, {.Left = 220, .Top = 8, .Width = 160, .Height = 65,
-                                                 .Caption = "Group", .TabOrder = 1,
-                                                 .Hint = "Group hint", .Items = RadioItems, .ItemIndex = 0});
-    TBitBtn* Button = new TBitBtn(&Form, {.Left = 220, .Top = 100, .Width = 75, .Height = 22, .Caption = "Go",
-                                          .TabOrder = 2, .Glyph = Glyph, .NumGlyphs = 2});
-    TLabel* FixedLabel = new TLabel(&Form, {.Left = 8, .Top = 100, .Width = 41, .Height = 13, .Caption = "Fixed width",
-                                            .Alignment = taRightJustify, .AutoSize = false});
+    TMemo* Memo = new TMemo(
+        &Form,
+        {.Left = 8, .Top = 24, .Width = 200, .Height = 33, .Caption = "\r\n", .TabOrder = 0, .Hint = "Memo hint"});
+    TRadioGroup* Radio = new TRadioGroup(&Form, {.Left = 220,
+                                                 .Top = 8,
+                                                 .Width = 160,
+                                                 .Height = 65,
+                                                 .Caption = "Group",
+                                                 .TabOrder = 1,
+                                                 .Hint = "Group hint",
+                                                 .Items = RadioItems,
+                                                 .ItemIndex = 0});
+    TBitBtn* Button = new TBitBtn(&Form, {.Left = 220,
+                                          .Top = 100,
+                                          .Width = 75,
+                                          .Height = 22,
+                                          .Caption = "Go",
+                                          .TabOrder = 2,
+                                          .Glyph = Glyph,
+                                          .NumGlyphs = 2});
+    TLabel* FixedLabel = new TLabel(&Form, {.Left = 8,
+                                            .Top = 100,
+                                            .Width = 41,
+                                            .Height = 13,
+                                            .Caption = "Fixed width",
+                                            .Alignment = taRightJustify,
+                                            .AutoSize = false});
 
     HWND FormWindow() const { return ImplOf(Form).Handle; }
 
     // Left, top, width and height inside the form's client area.
-    RECT PlaceOf(HWND control) const
-    {
+    RECT PlaceOf(HWND control) const {
         RECT rect{};
         GetWindowRect(control, &rect);
         MapWindowPoints(nullptr, FormWindow(), reinterpret_cast<POINT*>(&rect), 2);
@@ -93,8 +110,7 @@ protected:
     }
 
     // The size the text takes on one line in the font the control has.
-    SIZE TextSize(HWND control) const
-    {
+    SIZE TextSize(HWND control) const {
         wchar_t text[64] = {};
         GetWindowTextW(control, text, 64);
         HDC context = GetDC(control);
@@ -106,27 +122,28 @@ protected:
         return SIZE{extent.right, extent.bottom};
     }
 
-    static void Pump()
-    {
+    static void Pump() {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
     }
 
     // The tooltip texts by the window they belong to.
-    std::vector<std::pair<HWND, std::wstring>> Tools() const
-    {
+    std::vector<std::pair<HWND, std::wstring>> Tools() const {
         std::vector<std::pair<HWND, std::wstring>> tools;
         HWND tooltips = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM found) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (std::wcscmp(name, TOOLTIPS_CLASSW) == 0) {
-                *reinterpret_cast<HWND*>(found) = window;
-                return FALSE;
-            }
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&tooltips));
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                if (std::wcscmp(name, TOOLTIPS_CLASSW) == 0) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tooltips));
         if (!tooltips)
             return tools;
         const int count = static_cast<int>(SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0));
@@ -142,8 +159,7 @@ protected:
     }
 };
 
-TEST_F(Win32FormTest, RadioItemsShowTheGroupsHintAndControlsWithoutOneShowNone)
-{
+TEST_F(Win32FormTest, RadioItemsShowTheGroupsHintAndControlsWithoutOneShowNone) {
     const auto tools = Tools();
     const TRadioGroup::TImpl& radio = ImplOf(*Radio);
     auto hintOf = [&](HWND window) {
@@ -160,8 +176,7 @@ TEST_F(Win32FormTest, RadioItemsShowTheGroupsHintAndControlsWithoutOneShowNone)
     EXPECT_EQ(hintOf(ImplOf(*Button).Handle), L"(none)");
 }
 
-TEST_F(Win32FormTest, EveryControlUsesMsSansSerifAtEightPoints)
-{
+TEST_F(Win32FormTest, EveryControlUsesMsSansSerifAtEightPoints) {
     for (HWND control : {ImplOf(*Label).Handle, ImplOf(*Memo).Handle, ImplOf(*Radio).Frame, ImplOf(*Radio).Buttons[1],
                          ImplOf(*Button).Handle}) {
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
@@ -173,8 +188,7 @@ TEST_F(Win32FormTest, EveryControlUsesMsSansSerifAtEightPoints)
     }
 }
 
-TEST_F(Win32FormTest, TheDescriptionBoxKeepsItsCaretAndIgnoresEsc)
-{
+TEST_F(Win32FormTest, TheDescriptionBoxKeepsItsCaretAndIgnoresEsc) {
     HWND memo = ImplOf(*Memo).Handle;
     DWORD start = 0, end = 0;
     SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -196,8 +210,7 @@ TEST_F(Win32FormTest, TheDescriptionBoxKeepsItsCaretAndIgnoresEsc)
     EXPECT_EQ(Memo->Text(), "\r\n");
 }
 
-TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
-{
+TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook) {
     BUTTON_IMAGELIST list{};
     ASSERT_TRUE(SendMessageW(ImplOf(*Button).Handle, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
     ASSERT_NE(list.himl, nullptr);
@@ -211,15 +224,14 @@ TEST_F(Win32FormTest, AButtonCarriesItsPictureForEveryStateWithTheDisabledLook)
 
 // At each density the image list holds the drawing at least as big as the
 // 16 pixels scaled, as drawn, and the 32-pixel one scaled only above it.
-TEST_F(Win32FormTest, AButtonTakesTheDrawingItsDensityNeeds)
-{
+TEST_F(Win32FormTest, AButtonTakesTheDrawingItsDensityNeeds) {
     struct TCase {
         int Dpi;
         int Size;
         COLORREF Normal, Disabled;
     } const cases[] = {
-        {96, 16, RGB(0, 0, 0), RGB(128, 128, 128)},  {120, 24, RGB(255, 0, 0), RGB(128, 0, 0)},
-        {144, 24, RGB(255, 0, 0), RGB(128, 0, 0)},   {192, 32, RGB(0, 0, 255), RGB(0, 0, 128)},
+        {96, 16, RGB(0, 0, 0), RGB(128, 128, 128)}, {120, 24, RGB(255, 0, 0), RGB(128, 0, 0)},
+        {144, 24, RGB(255, 0, 0), RGB(128, 0, 0)},  {192, 32, RGB(0, 0, 255), RGB(0, 0, 128)},
         {288, 48, RGB(0, 0, 255), RGB(0, 0, 128)},
     };
     for (const TCase& row : cases) {
@@ -255,8 +267,7 @@ TEST_F(Win32FormTest, AButtonTakesTheDrawingItsDensityNeeds)
     }
 }
 
-TEST_F(Win32FormTest, ALabelFitsItsCaptionUnlessItKeepsItsSize)
-{
+TEST_F(Win32FormTest, ALabelFitsItsCaptionUnlessItKeepsItsSize) {
     const SIZE text = TextSize(ImplOf(*Label).Handle);
     ASSERT_GT(text.cx, 0);
     const RECT fitting = PlaceOf(ImplOf(*Label).Handle);
@@ -272,8 +283,7 @@ TEST_F(Win32FormTest, ALabelFitsItsCaptionUnlessItKeepsItsSize)
 // Moved to a monitor of 144 pixels per inch, the form scales every place and
 // size by 1.5, its font to 8 points at that density, the pictures to 24
 // pixels and the hints' wrap width; labels still fit their text.
-TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
-{
+TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints) {
     RECT suggested{15, 15, 615, 465};
     SendMessageW(FormWindow(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     struct TCase {
@@ -297,7 +307,8 @@ TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
     const RECT label = PlaceOf(ImplOf(*Label).Handle);
     EXPECT_EQ(label.left, 12);
     EXPECT_EQ(label.right, TextSize(ImplOf(*Label).Handle).cx);
-    for (HWND control : {ImplOf(*Label).Handle, ImplOf(*Memo).Handle, ImplOf(*Radio).Buttons[1], ImplOf(*Button).Handle}) {
+    for (HWND control :
+         {ImplOf(*Label).Handle, ImplOf(*Memo).Handle, ImplOf(*Radio).Buttons[1], ImplOf(*Button).Handle}) {
         LOGFONTW face{};
         ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof face, &face));
         EXPECT_EQ(face.lfHeight, -16);
@@ -320,8 +331,7 @@ TEST_F(Win32FormTest, AnotherDensityScalesLayoutFontPicturesAndHints)
 
 // In a window smaller than its controls, a control that takes the focus is
 // scrolled into view, and the wheel scrolls the client area.
-TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
-{
+TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls) {
     Form.Show();
     SetWindowPos(FormWindow(), nullptr, 0, 0, 160, 90, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     Pump();
@@ -352,20 +362,19 @@ TEST_F(Win32FormTest, TheFocusedControlScrollsIntoViewAndTheWheelScrolls)
 // Windows' screen readers name a list or an edit box by the label just
 // before it in z-order; each label stands there, whether made before its
 // control or after it, and the tab stops keep their order.
-TEST(Win32Labels, EachLabelStandsJustBeforeItsControlAndTheTabOrderStays)
-{
+TEST(Win32Labels, EachLabelStandsJustBeforeItsControlAndTheTabOrderStays) {
     static constexpr TControlDesign ListDesign{.Left = 8, .Top = 24, .Width = 100, .Height = 50, .TabOrder = 1};
     static constexpr TControlDesign EditDesign{.Left = 8, .Top = 100, .Width = 100, .Height = 21, .TabOrder = 0};
-    static constexpr TControlDesign ButtonDesign{.Left = 120, .Top = 24, .Width = 75, .Height = 22,
-                                                 .Caption = "Go", .TabOrder = 2};
+    static constexpr TControlDesign ButtonDesign{
+        .Left = 120, .Top = 24, .Width = 75, .Height = 22, .Caption = "Go", .TabOrder = 2};
     TForm form{TFormDesign{.Caption = "Form", .Left = 10, .Top = 10, .Width = 300, .Height = 200}};
-    TLabel* editLabel = new TLabel(&form, {.Left = 8, .Top = 84, .Width = 40, .Height = 13, .Caption = "Edit",
-                                           .FocusControl = &EditDesign});
+    TLabel* editLabel = new TLabel(
+        &form, {.Left = 8, .Top = 84, .Width = 40, .Height = 13, .Caption = "Edit", .FocusControl = &EditDesign});
     TListBox* list = new TListBox(&form, ListDesign);
     TEdit* edit = new TEdit(&form, EditDesign);
     new TBitBtn(&form, ButtonDesign);
-    TLabel* listLabel = new TLabel(&form, {.Left = 8, .Top = 8, .Width = 40, .Height = 13, .Caption = "List",
-                                           .FocusControl = &ListDesign});
+    TLabel* listLabel = new TLabel(
+        &form, {.Left = 8, .Top = 8, .Width = 40, .Height = 13, .Caption = "List", .FocusControl = &ListDesign});
     form.Show();
     HWND window = ImplOf(form).Handle;
     struct TCase {
@@ -392,8 +401,7 @@ TEST(Win32Labels, EachLabelStandsJustBeforeItsControlAndTheTabOrderStays)
 
 // A text of the control's MSAA object, as a screen reader asks for it, or
 // "(none)".
-std::wstring AccessibleText(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*))
-{
+std::wstring AccessibleText(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
     IAccessible* accessible = nullptr;
     if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                           reinterpret_cast<void**>(&accessible))))
@@ -412,16 +420,22 @@ std::wstring AccessibleText(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible
 
 // Buttons are named by their captions without the access-key mark and the
 // blanks that place them beside the picture; hints are descriptions.
-TEST(Win32Accessibility, ButtonsAreNamedWithoutBlanksAndHintsAreDescriptions)
-{
+TEST(Win32Accessibility, ButtonsAreNamedWithoutBlanksAndHintsAreDescriptions) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     TForm form{TFormDesign{.Caption = "Form", .Left = 10, .Top = 10, .Width = 300, .Height = 200}};
-    TBitBtn* add = new TBitBtn(&form, {.Left = 8, .Top = 8, .Width = 75, .Height = 22, .Caption = "  &Add",
-                                       .TabOrder = 0, .Hint = "Add a log", .Glyph = Glyph, .NumGlyphs = 2});
-    TBitBtn* both = new TBitBtn(&form, {.Left = 8, .Top = 40, .Width = 75, .Height = 22,
-                                        .Caption = " Fish && Chips ", .TabOrder = 1});
-    TEdit* edit = new TEdit(&form, {.Left = 8, .Top = 70, .Width = 100, .Height = 21, .TabOrder = 2,
-                                    .Hint = "Gipfel \xF0\x9F\x98\x80"});
+    TBitBtn* add = new TBitBtn(&form, {.Left = 8,
+                                       .Top = 8,
+                                       .Width = 75,
+                                       .Height = 22,
+                                       .Caption = "  &Add",
+                                       .TabOrder = 0,
+                                       .Hint = "Add a log",
+                                       .Glyph = Glyph,
+                                       .NumGlyphs = 2});
+    TBitBtn* both = new TBitBtn(
+        &form, {.Left = 8, .Top = 40, .Width = 75, .Height = 22, .Caption = " Fish && Chips ", .TabOrder = 1});
+    TEdit* edit = new TEdit(
+        &form, {.Left = 8, .Top = 70, .Width = 100, .Height = 21, .TabOrder = 2, .Hint = "Gipfel \xF0\x9F\x98\x80"});
     struct TCase {
         const char* Name;
         HWND Control;
@@ -441,8 +455,7 @@ TEST(Win32Accessibility, ButtonsAreNamedWithoutBlanksAndHintsAreDescriptions)
 
 // A close asked for while a modal box has the window disabled (typed during
 // a long run, say, and read under the outcome box) waits for the box to end.
-TEST_F(Win32FormTest, ACloseUnderAModalBoxTakesEffectWhenTheBoxEnds)
-{
+TEST_F(Win32FormTest, ACloseUnderAModalBoxTakesEffectWhenTheBoxEnds) {
     Form.Show();
     EnableWindow(FormWindow(), FALSE);
     SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
@@ -455,8 +468,7 @@ TEST_F(Win32FormTest, ACloseUnderAModalBoxTakesEffectWhenTheBoxEnds)
 
 // A DROPFILES block as Explorer hands it over: wide paths, each ended by
 // NUL, the list ended by another.
-HGLOBAL DropOf(const std::vector<std::wstring>& paths)
-{
+HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
     std::wstring list;
     for (const std::wstring& path : paths)
         list += path + L'\0';
@@ -470,8 +482,7 @@ HGLOBAL DropOf(const std::vector<std::wstring>& paths)
     return memory;
 }
 
-TEST_F(Win32FormTest, DroppedFilesArriveWholeAndInOrderWithoutFolders)
-{
+TEST_F(Win32FormTest, DroppedFilesArriveWholeAndInOrderWithoutFolders) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"altrova-drop-\u00E9";
     std::filesystem::create_directories(folder);
     const std::wstring fileA = (folder / L"Gipfel \U0001F600.csv").wstring();
@@ -484,16 +495,15 @@ TEST_F(Win32FormTest, DroppedFilesArriveWholeAndInOrderWithoutFolders)
     std::vector<std::string> received;
     Form.SetOnDropFiles([&](const std::vector<std::string>& paths) { received = paths; });
     EXPECT_NE(GetWindowLongW(FormWindow(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
-    SendMessageW(FormWindow(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(DropOf({fileB, folder.wstring(), fileA, fileB})), 0);
+    SendMessageW(FormWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({fileB, folder.wstring(), fileA, fileB})),
+                 0);
     EXPECT_EQ(received, (std::vector<std::string>{Utf8FromWide(fileB), Utf8FromWide(fileA), Utf8FromWide(fileB)}));
     std::filesystem::remove_all(folder);
 }
 
 // A message box wraps at blanks only; a long path gets line breaks of its own
 // so that the box stays within the screen, and the text is all there.
-TEST(Win32MessageBox, RunsWiderThanTheBoxGetLineBreaksAndNothingElseChanges)
-{
+TEST(Win32MessageBox, RunsWiderThanTheBoxGetLineBreaksAndNothingElseChanges) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
@@ -543,7 +553,8 @@ TEST(Win32MessageBox, RunsWiderThanTheBoxGetLineBreaksAndNothingElseChanges)
         EXPECT_EQ(lines.size() > 1, row.Broken);
         for (const std::wstring& piece : lines) {
             const std::size_t blank = piece.find_last_of(L' ');
-            EXPECT_LE(widthOf(blank == std::wstring::npos ? piece : piece.substr(blank + 1)), line) << Utf8FromWide(piece);
+            EXPECT_LE(widthOf(blank == std::wstring::npos ? piece : piece.substr(blank + 1)), line)
+                << Utf8FromWide(piece);
         }
         if (std::string(row.Name) == "long path") {
             // Lines end after a folder separator where one is near.
@@ -563,8 +574,7 @@ struct TSeenBox {
 };
 TSeenBox SeenBox;
 
-void CALLBACK ReadAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD)
-{
+void CALLBACK ReadAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND box = FindWindowW(L"#32770", nullptr);
     if (!box)
         return;
@@ -581,15 +591,16 @@ void CALLBACK ReadAndCloseBox(HWND, UINT, UINT_PTR timer, DWORD)
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
-TEST(Win32Application, AnErrorEscapingAHandlerShowsTheStopBoxWithTheTitle)
-{
+TEST(Win32Application, AnErrorEscapingAHandlerShowsTheStopBoxWithTheTitle) {
     SeenBox = {};
     SetTimer(nullptr, 0, 50, ReadAndCloseBox);
     bool after = false;
-    Application->Dispatch([&](TObject*) {
-        throw Exception("Gipfel \xF0\x9F\x98\x80 failed");
-        after = true;
-    }, nullptr);
+    Application->Dispatch(
+        [&](TObject*) {
+            throw Exception("Gipfel \xF0\x9F\x98\x80 failed");
+            after = true;
+        },
+        nullptr);
     EXPECT_FALSE(after);
     EXPECT_EQ(SeenBox.Caption, WideFromUtf8(Application->Title()));
     EXPECT_EQ(SeenBox.Text, L"Gipfel \U0001F600 failed");

@@ -47,9 +47,11 @@ TEST(DigitWords, MarkNonDigitBytes) {
 // words of digit values from all zeros to all nines.
 TEST(DigitWords, DecimalPartsLikeThePortableSteps) {
     std::mt19937_64 random(2718);
-    std::vector<std::pair<ByteWords::TWord, ByteWords::TWord>> words = {
-        {0, 0}, {0x0909090909090909ULL, 0x0909090909090909ULL}, {0x0909090909090900ULL, 0x0009090909090909ULL},
-        {0x0100000000000000ULL, 0x0000000000000001ULL}, {0x0504030201000000ULL, 0x0908070605040302ULL}};
+    std::vector<std::pair<ByteWords::TWord, ByteWords::TWord>> words = {{0, 0},
+                                                                        {0x0909090909090909ULL, 0x0909090909090909ULL},
+                                                                        {0x0909090909090900ULL, 0x0009090909090909ULL},
+                                                                        {0x0100000000000000ULL, 0x0000000000000001ULL},
+                                                                        {0x0504030201000000ULL, 0x0908070605040302ULL}};
     for (int i = 0; i < 100000; ++i) {
         ByteWords::TWord pair[2] = {0, 0};
         for (ByteWords::TWord& word : pair) {

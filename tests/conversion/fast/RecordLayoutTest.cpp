@@ -126,7 +126,8 @@ TEST(ScanRecordLayout, GivesTheFieldsOfStripBlanksThenSplitFields) {
             std::shuffle(order.begin(), order.end(), random);
             for (const std::size_t field : order) {
                 const TFieldText stripped = RecordField(line, layout, field);
-                ASSERT_EQ(std::string(stripped.Begin, stripped.End), expected.Field[field]) << text << " field " << field;
+                ASSERT_EQ(std::string(stripped.Begin, stripped.End), expected.Field[field])
+                    << text << " field " << field;
             }
         }
     }
@@ -183,7 +184,8 @@ TBlockLineModel ModelBlockLine(const char* at) {
     // No further than the LineBufferSize bytes a scan may read: a line whose
     // first stop lies there or beyond is not taken.
     std::size_t stop = 0;
-    while (stop < LineBufferSize && (static_cast<unsigned char>(at[stop]) > ' ' || at[stop] == ' ' || at[stop] == '\t')) {
+    while (stop < LineBufferSize &&
+           (static_cast<unsigned char>(at[stop]) > ' ' || at[stop] == ' ' || at[stop] == '\t')) {
         ++stop;
     }
     TBlockLineModel model{std::string(at, stop), 0};

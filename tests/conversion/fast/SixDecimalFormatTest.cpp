@@ -97,11 +97,11 @@ TEST(FormatSixDecimals, KnownValues) {
     const std::vector<TCase> cases = {
         {0.0, "0.000000"},
         {-0.0, "-0.000000"},
-        {0.0078125, "0.007812"},   // an exact half: to even, down
-        {0.0234375, "0.023438"},   // an exact half: to even, up
+        {0.0078125, "0.007812"},  // an exact half: to even, down
+        {0.0234375, "0.023438"},  // an exact half: to even, up
         {-0.0078125, "-0.007812"},
         {2.5e-7, "0.000000"},
-        {5e-7, "0.000000"},        // the double is just below the half
+        {5e-7, "0.000000"},  // the double is just below the half
         {5.000000000000001e-7, "0.000001"},
         {-1e-9, "-0.000000"},
         {179.9999995, "180.000000"},
@@ -301,8 +301,8 @@ bool RoundedPairsAgree(double first, double second) {
     for (const TPairRounding& rounding : PairRoundings) {
         const NumberText::TRoundedPair pair = rounding.Round(first, second);
         if (pair.Usual != portable.Usual || pair.Signs != portable.Signs ||
-            (portable.Usual &&
-             (pair.FirstMillionths != portable.FirstMillionths || pair.SecondMillionths != portable.SecondMillionths))) {
+            (portable.Usual && (pair.FirstMillionths != portable.FirstMillionths ||
+                                pair.SecondMillionths != portable.SecondMillionths))) {
             ADD_FAILURE() << "pair " << bit_cast<std::uint64_t>(first) << ", " << bit_cast<std::uint64_t>(second)
                           << ": the " << rounding.Name << " form differs";
             return false;
@@ -319,9 +319,7 @@ bool RoundedPairsAgree(double first, double second) {
 // with a comma after it, and the values it gives up on: exactly those whose
 // magnitude rounds to 1000 or more (NaN and infinities included), and the
 // halves, where it may give up or not.
-std::string GeneralPair(double first, double second) {
-    return Formatted(first) + "," + Formatted(second) + ",";
-}
+std::string GeneralPair(double first, double second) { return Formatted(first) + "," + Formatted(second) + ","; }
 
 bool IsBelowThousandAfterRounding(double value) {
     const std::string text = ByToChars(std::abs(value));

@@ -74,15 +74,14 @@ TEST(VectorStrategies, SupportFollowsTheFeatureBitsOfRealProcessors) {
         TProcessorBits Bits;
         TVectorSupport Expected;
     };
-    const std::initializer_list<TFeature> haswell = {Sse3, Ssse3, Sse41, Sse42, Popcnt, Xsave, OsXsave, Avx,
-                                                     Bmi1, Avx2, Bmi2};
-    const std::initializer_list<TFeature> skylakeX = {Sse3,    Ssse3,    Sse41,    Sse42,    Popcnt,
-                                                      Xsave,   OsXsave,  Avx,      Bmi1,     Avx2,
-                                                      Bmi2,    Avx512F,  Avx512Dq, Avx512Cd, Avx512Bw,
-                                                      Avx512Vl};
-    const std::initializer_list<TFeature> iceLake = {Sse3,     Ssse3,    Sse41,    Sse42,      Popcnt,     Xsave,
-                                                     OsXsave,  Avx,      Bmi1,     Avx2,       Bmi2,       Avx512F,
-                                                     Avx512Dq, Avx512Cd, Avx512Bw, Avx512Vl,   Avx512Vbmi, Avx512Vbmi2};
+    const std::initializer_list<TFeature> haswell = {Sse3,    Ssse3, Sse41, Sse42, Popcnt, Xsave,
+                                                     OsXsave, Avx,   Bmi1,  Avx2,  Bmi2};
+    const std::initializer_list<TFeature> skylakeX = {Sse3,     Ssse3,    Sse41,    Sse42,   Popcnt, Xsave,
+                                                      OsXsave,  Avx,      Bmi1,     Avx2,    Bmi2,   Avx512F,
+                                                      Avx512Dq, Avx512Cd, Avx512Bw, Avx512Vl};
+    const std::initializer_list<TFeature> iceLake = {Sse3,     Ssse3,    Sse41,    Sse42,    Popcnt,     Xsave,
+                                                     OsXsave,  Avx,      Bmi1,     Avx2,     Bmi2,       Avx512F,
+                                                     Avx512Dq, Avx512Cd, Avx512Bw, Avx512Vl, Avx512Vbmi, Avx512Vbmi2};
     const TRow rows[] = {
         {"SSE2 only (first x86-64 processors)", BitsOf({}, 0), {false, false}},
         {"SSE4.2 and POPCNT, no AVX (Nehalem)", BitsOf({Sse3, Ssse3, Sse41, Sse42, Popcnt}, 0), {false, false}},
@@ -104,7 +103,8 @@ TEST(VectorStrategies, SupportFollowsTheFeatureBitsOfRealProcessors) {
          {true, false}},
         {"AVX-512 with VBMI2 (Ice Lake, Zen 4)", BitsOf(iceLake, ZmmSaved), {true, true}},
         {"Ice Lake under a system that saves no ZMM state", BitsOf(iceLake, YmmSaved), {true, false}},
-        {"Ice Lake under a system that saves ZMM but not the opmasks", BitsOf(iceLake, ZmmSaved & ~0x20u),
+        {"Ice Lake under a system that saves ZMM but not the opmasks",
+         BitsOf(iceLake, ZmmSaved & ~0x20u),
          {true, false}},
         {"Ice Lake under a system that saves only ZMM0-15", BitsOf(iceLake, ZmmSaved & ~0x80u), {true, false}},
     };
@@ -129,11 +129,16 @@ TEST(VectorStrategies, EachNeededBitIsNeeded) {
         bool Avx2Stays;
     };
     const TRow rows[] = {
-        {"POPCNT", &TProcessorBits::Leaf1Ecx, 1u << 23, false}, {"OSXSAVE", &TProcessorBits::Leaf1Ecx, 1u << 27, false},
-        {"AVX", &TProcessorBits::Leaf1Ecx, 1u << 28, false},    {"BMI1", &TProcessorBits::Leaf7Ebx, 1u << 3, false},
-        {"AVX2", &TProcessorBits::Leaf7Ebx, 1u << 5, false},    {"BMI2", &TProcessorBits::Leaf7Ebx, 1u << 8, true},
-        {"AVX512F", &TProcessorBits::Leaf7Ebx, 1u << 16, true}, {"AVX512DQ", &TProcessorBits::Leaf7Ebx, 1u << 17, true},
-        {"AVX512BW", &TProcessorBits::Leaf7Ebx, 1u << 30, true}, {"AVX512VL", &TProcessorBits::Leaf7Ebx, 1u << 31, true},
+        {"POPCNT", &TProcessorBits::Leaf1Ecx, 1u << 23, false},
+        {"OSXSAVE", &TProcessorBits::Leaf1Ecx, 1u << 27, false},
+        {"AVX", &TProcessorBits::Leaf1Ecx, 1u << 28, false},
+        {"BMI1", &TProcessorBits::Leaf7Ebx, 1u << 3, false},
+        {"AVX2", &TProcessorBits::Leaf7Ebx, 1u << 5, false},
+        {"BMI2", &TProcessorBits::Leaf7Ebx, 1u << 8, true},
+        {"AVX512F", &TProcessorBits::Leaf7Ebx, 1u << 16, true},
+        {"AVX512DQ", &TProcessorBits::Leaf7Ebx, 1u << 17, true},
+        {"AVX512BW", &TProcessorBits::Leaf7Ebx, 1u << 30, true},
+        {"AVX512VL", &TProcessorBits::Leaf7Ebx, 1u << 31, true},
         {"AVX512VBMI2", &TProcessorBits::Leaf7Ecx, 1u << 6, true},
     };
     ASSERT_EQ(VectorSupportOf(iceLake), (TVectorSupport{true, true}));
@@ -157,12 +162,11 @@ TEST(VectorStrategies, ThisProcessorsBitsAgreeWithTheCompilersDetection) {
     const TVectorSupport support = VectorSupportOf(ReadProcessorBits());
 #if defined(ALTROVA_AVX2_STRATEGIES)
     __builtin_cpu_init();
-    EXPECT_EQ(support.Avx2, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                                __builtin_cpu_supports("popcnt"));
-    EXPECT_EQ(support.Avx512, support.Avx2 && __builtin_cpu_supports("avx512f") &&
-                                  __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-                                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
-                                  __builtin_cpu_supports("bmi2"));
+    EXPECT_EQ(support.Avx2,
+              __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"));
+    EXPECT_EQ(support.Avx512, support.Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+                                  __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2"));
 #else
     EXPECT_EQ(support, (TVectorSupport{false, false}));
 #endif

@@ -50,7 +50,8 @@ TEST(TInputStream, BlockwiseReadingMatchesTheWholeFileRules) {
         }
         bytes += random() % 2 ? "\r\n" : "\n";
     }
-    bytes += "\x1A" "after the end\n";
+    bytes += "\x1A"
+             "after the end\n";
 
     TTempFolder folder;
     WriteBytes(folder / "big.csv", bytes);
@@ -274,10 +275,9 @@ TEST(TOutputStream, RefusesDeviceNamesAfterAFolder) {
     const TCurrentFolder current;
     const TTempFolder& folder = current.Folder();
     fs::create_directory(folder / "logs");
-    for (const fs::path& target :
-         {folder / "NUL", folder / "nul.kml", folder / "AUX .kml", folder / "CONOUT$", folder / "COM1",
-          fs::path("logs") / "NUL", fs::path(".") / "con", fs::path("logs\\..\\nul.kml"),
-          fs::path(folder.Path().string() + "/./LPT1.kml")}) {
+    for (const fs::path& target : {folder / "NUL", folder / "nul.kml", folder / "AUX .kml", folder / "CONOUT$",
+                                   folder / "COM1", fs::path("logs") / "NUL", fs::path(".") / "con",
+                                   fs::path("logs\\..\\nul.kml"), fs::path(folder.Path().string() + "/./LPT1.kml")}) {
         SCOPED_TRACE(target.string());
         TOutputStream stream;
         EXPECT_FALSE(stream.Open(target));
@@ -292,8 +292,8 @@ TEST(TOutputStream, WritesADeviceNamedAloneAsTheDevice) {
     const TCurrentFolder current;
     const TTempFolder& folder = current.Folder();
     const std::string block(3 * 1024 * 1024 + 17, 'x');
-    for (const fs::path& target : {fs::path("NUL"), fs::path("nul"), fs::path("NUL:"), fs::path("Nul.kml"),
-                                   fs::path("\\\\.\\NUL")}) {
+    for (const fs::path& target :
+         {fs::path("NUL"), fs::path("nul"), fs::path("NUL:"), fs::path("Nul.kml"), fs::path("\\\\.\\NUL")}) {
         SCOPED_TRACE(target.string());
         for (const bool commit : {true, false}) {
             TOutputStream stream;

@@ -122,9 +122,15 @@ TEST(IsLiteralPathForm, OnlyTheLiteralPrefixes) {
         bool Literal;
     };
     const std::vector<TCase> cases = {
-        {L"\\\\?\\C:\\a", true},   {L"\\\\?\\UNC\\nas\\logs", true}, {L"\\??\\C:\\a", true},
-        {L"\\\\.\\C:\\a", false},  {L"//?/C:/a", false},             {L"\\\\nas\\logs", false},
-        {L"C:\\a", false},         {L"\\\\?", false},                 {L"", false},
+        {L"\\\\?\\C:\\a", true},
+        {L"\\\\?\\UNC\\nas\\logs", true},
+        {L"\\??\\C:\\a", true},
+        {L"\\\\.\\C:\\a", false},
+        {L"//?/C:/a", false},
+        {L"\\\\nas\\logs", false},
+        {L"C:\\a", false},
+        {L"\\\\?", false},
+        {L"", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Narrow(c.Path));
